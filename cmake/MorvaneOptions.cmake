@@ -1,0 +1,13 @@
+# Warnings and sanitizers for the project's own targets only; a parent project that adds this
+# one with add_subdirectory() keeps its own flags.
+add_compile_options(-Wall -Wextra)
+
+if(MORVANE_SANITIZE)
+  add_compile_options(-fsanitize=${MORVANE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${MORVANE_SANITIZE})
+endif()
+
+# Targets of the project see each other's headers as "folder/Header.h" from the project root.
+function(morvane_library target)
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+endfunction()

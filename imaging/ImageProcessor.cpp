@@ -1,0 +1,100 @@
+#include "imaging/ImageProcessor.h"
+
+#include <exception>
+
+#include "imaging/PixelOps.h"
+
+namespace {
+
+const char* const kOriginalWindow = "Immagine Originale";
+const char* const kResultWindow = "Immagine Risultante";
+constexpr int kAutosize = 1;  // CV_WINDOW_AUTOSIZE
+constexpr int kErosionPasses = 2;
+
+// The window keeps its own copy of what it shows, so the image may be released afterwards. A
+// display that fails (a window system that refuses it) changes nothing the processor holds.
+void Show(const char* window, const IplImage* image)
+{
+    try {
+        cvNamedWindow(window, kAutosize);
+        cvShowImage(window, image);
+    } catch (const std::exception&) {
+    }
+}
+
+// A new copy of `image`, or null when there is no memory for it.
+IplImage* CloneOrNull(const IplImage* image)
+{
+    try {
+        return cvCloneImage(image);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+ImageProcessor::ImageProcessor(CString path, bool bShow)
+{
+    m_pResult = cvLoadImage(path, CV_LOAD_IMAGE_COLOR);
+    if (!m_pResult) return;
+    m_pSource = CloneOrNull(m_pResult);
+    if (!m_pSource) {
+        // Without an untouched copy no command could run; hold no image at all.
+        cvReleaseImage(&m_pResult);
+        return;
+    }
+    if (bShow) Show(kOriginalWindow, m_pResult);
+}
+
+ImageProcessor::~ImageProcessor()
+{
+    if (m_pResult) cvReleaseImage(&m_pResult);
+    if (m_pSource) cvReleaseImage(&m_pSource);
+}
+
+void ImageProcessor::ResetResult()
+{
+    if (!m_pSource) return;
+    if (m_pResult) cvReleaseImage(&m_pResult);
+    m_pResult = CloneOrNull(m_pSource);
+}
+
+void ImageProcessor::Erode()
+{
+    if (!m_pResult) return;
+    try {
+        cvErode(m_pResult, m_pResult, nullptr, kErosionPasses);
+    } catch (const std::exception&) {
+        // cvErode allocates buffers of its own; without memory it may stop half-way, and a
+        // half-eroded picture must not be shown as the result.
+        cvReleaseImage(&m_pResult);
+    }
+}
+
+void ImageProcessor::ScanAndWhiten()
+{
+    if (m_pResult) WhitenGreenDominant(m_pResult);
+}
+
+void ImageProcessor::DetectEdges()
+{
+    if (m_pResult) ComputeEdgeMap(m_pResult);
+}
+
+void ImageProcessor::ShowResult()
+{
+    if (m_pResult) Show(kResultWindow, m_pResult);
+}
+
+void RunProcessingCommand(ImageProcessor* processor, void (ImageProcessor::*operation)())
+{
+    if (!processor || !processor->HasImage()) return;
+    try {
+        processor->ResetResult();
+        (processor->*operation)();
+        processor->ShowResult();
+    } catch (...) {
+        // Every operation handles its own failures; this is the last guard of a click handler.
+    }
+}
