@@ -5,8 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -17,11 +21,32 @@ int ImreadFlags(int iscolor)
     return cv::IMREAD_UNCHANGED;
 }
 
-// cv::imread opens whatever the path names; a FIFO or a device would block or never end.
+// Only regular files are read: a FIFO or a device would block or never end.
 bool IsRegularFile(const char* filename)
 {
     struct stat info {};
     return ::stat(filename, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::vector<unsigned char> ReadWholeFile(const char* filename)
+{
+    std::ifstream in(filename, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The JPEG decoder fills in whatever a cut-off file lacks with grey and reports success; a user
+// would take that for the picture. A complete JPEG ends its last scan with an end-of-image marker.
+// Inside scan data a 0xFF byte is always followed by 0x00 or a restart marker, so the last
+// start-of-scan and end-of-image markers found by a byte search are real ones.
+bool IsTruncatedJpeg(const std::vector<unsigned char>& bytes)
+{
+    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+    auto lastMarker = [&bytes](unsigned char code) {
+        for (size_t i = bytes.size() - 1; i > 0; --i)
+            if (bytes[i] == code && bytes[i - 1] == 0xFF) return static_cast<long>(i);
+        return -1L;
+    };
+    return lastMarker(0xD9) < lastMarker(0xDA);
 }
 
 }  // namespace
@@ -31,7 +56,9 @@ IplImage* cvLoadImage(const char* filename, int iscolor)
     if (!filename || !IsRegularFile(filename)) return nullptr;
     IplImage* image = nullptr;
     try {
-        const cv::Mat decoded = cv::imread(filename, ImreadFlags(iscolor));
+        const std::vector<unsigned char> bytes = ReadWholeFile(filename);
+        if (bytes.empty() || IsTruncatedJpeg(bytes)) return nullptr;
+        const cv::Mat decoded = cv::imdecode(bytes, ImreadFlags(iscolor));
         if (decoded.empty() || decoded.depth() != CV_8U) return nullptr;
         image = cvCreateImage(cvSize(decoded.cols, decoded.rows), IPL_DEPTH_8U, decoded.channels());
         const size_t rowBytes = decoded.cols * decoded.elemSize();

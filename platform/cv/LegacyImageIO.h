@@ -1,6 +1,7 @@
 #pragma once
 // OpenCV's C image API as the system uses it. OpenCV 4 still has the IplImage functions of core,
-// imgproc and highgui, but dropped cvLoadImage; it is provided here on top of cv::imread.
+// imgproc and highgui, but dropped cvLoadImage; it is provided here on top of the decoders that
+// cv::imread uses, fed with the file's bytes so that the file is opened and checked only once.
 
 #include <opencv2/core/core_c.h>
 #include <opencv2/highgui/highgui_c.h>

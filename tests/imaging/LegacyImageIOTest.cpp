@@ -1,0 +1,113 @@
+#include "platform/cv/LegacyImageIO.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/ImageFiles.h"
+#include "support/ImageFixtures.h"
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(CvLoadImage, ReturnsColourImagesWithAlignedRows)
+{
+    TempDir dir;
+    for (int width : {1, 4, 5, 6, 7}) {
+        const cv::Mat pattern = PatternImage(width, 3);
+        const std::string file = dir.Write("pattern.png", Encode(pattern, ".png"));
+        ImagePtr image(cvLoadImage(file.c_str(), CV_LOAD_IMAGE_COLOR));
+        ASSERT_TRUE(image) << width;
+        EXPECT_EQ(image->nChannels, 3);
+        EXPECT_EQ(image->depth, IPL_DEPTH_8U);
+        EXPECT_EQ(image->width, width);
+        EXPECT_EQ(image->widthStep % 4, 0);
+        EXPECT_GE(image->widthStep, 3 * width);
+        if ((3 * width) % 4 != 0) {
+            EXPECT_GT(image->widthStep, 3 * width);
+        }
+        for (int y = 0; y < 3; ++y)
+            EXPECT_EQ(0, std::memcmp(Row(image.get(), y), pattern.ptr(y), 3 * width)) << width << " row " << y;
+    }
+}
+
+TEST(CvLoadImage, GreyscaleFileArrivesWithThreeEqualChannels)
+{
+    TempDir dir;
+    cv::Mat grey(4, 6, CV_8UC1);
+    for (int i = 0; i < 24; ++i) grey.data[i] = static_cast<std::uint8_t>(i * 10);
+    const std::string file = dir.Write("grey.png", Encode(grey, ".png"));
+    ImagePtr image(cvLoadImage(file.c_str(), CV_LOAD_IMAGE_COLOR));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->nChannels, 3);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(Row(image.get(), y)[3 * x + c], grey.at<std::uint8_t>(y, x));
+}
+
+TEST(CvLoadImage, UnreadableFilesGiveNull)
+{
+    TempDir dir;
+    const std::string jpeg = Encode(PatternImage(64, 64), ".jpg");
+    const std::string fifo = dir.File("pipe.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.path() / "folder.bmp");
+    std::filesystem::create_directory_symlink(dir.path() / "folder.bmp", dir.path() / "link.jpg");
+
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"missing file", dir.File("missing.bmp")},
+        {"0-byte file", dir.Write("empty.bmp", "")},
+        {"truncated JPEG", dir.Write("cut.jpg", jpeg.substr(0, jpeg.size() / 3))},
+        {"text named .bmp", dir.Write("text.bmp", "this is not a picture\n")},
+        {"BMP claiming 100000 x 100000 pixels", dir.Write("huge.bmp", BmpHeader(100000, 100000, 48))},
+        {"BMP claiming a negative width", dir.Write("negative.bmp", BmpHeader(-5, 5, 48))},
+        {"a folder", dir.File("folder.bmp")},
+        {"a link to a folder", dir.File("link.jpg")},
+        {"a FIFO, which must not block", fifo},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cvLoadImage(c.path.c_str(), CV_LOAD_IMAGE_COLOR), nullptr) << c.what;
+    }
+    EXPECT_EQ(cvLoadImage(nullptr, CV_LOAD_IMAGE_COLOR), nullptr);
+}
+
+TEST(CvLoadImage, ReadsPathsWithSpacesAndNonAsciiLetters)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "città vecchia");
+    const std::string file = dir.Write("città vecchia/perché è così.bmp", Encode(PatternImage(5, 2), ".bmp"));
+    ImagePtr image(cvLoadImage(file.c_str(), CV_LOAD_IMAGE_COLOR));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CvLoadImage, CompleteJpegsLoadWhateverTheirLayout)
+{
+    TempDir dir;
+    const cv::Mat pattern = PatternImage(48, 32);
+    std::vector<std::uint8_t> progressive;
+    cv::imencode(".jpg", pattern, progressive, {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+    const std::string baseline = Encode(pattern, ".jpg");
+    const std::string files[] = {
+        dir.Write("baseline.jpg", baseline),
+        dir.Write("progressive.jpg", std::string(progressive.begin(), progressive.end())),
+        dir.Write("trailing.jpg", baseline + "trailing bytes after the image"),
+    };
+    for (const std::string& file : files) {
+        ImagePtr image(cvLoadImage(file.c_str(), CV_LOAD_IMAGE_COLOR));
+        ASSERT_TRUE(image) << file;
+        EXPECT_EQ(image->width, 48);
+    }
+}
+
+}  // namespace
