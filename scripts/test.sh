@@ -10,9 +10,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_init_order=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-"$root/scripts/build.sh" asan -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=address,undefined \
+"$root/scripts/build.sh" asan -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=address,undefined -DMORVANE_BUILD_TESTS=ON \
   -DMORVANE_BUILD_BENCHMARKS=OFF
-"$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release
+"$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_TESTS=ON -DMORVANE_BUILD_BENCHMARKS=ON
 
 run_suite() {
   xvfb-run -a -s "-screen 0 1920x1200x24" ctest --test-dir "$root/build/$1" --output-on-failure -j "$(nproc)"

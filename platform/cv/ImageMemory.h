@@ -1,0 +1,7 @@
+#pragma once
+// Every processing command allocates and frees whole images (the fresh copy of the source, the
+// edge map's snapshot). With the C library's defaults a freed image of a few megabytes goes back
+// to the system at once, and the next command pays a page fault for every 4 KiB of its new copy,
+// which costs more than copying the bytes. Called once at start, this keeps freed image memory in
+// the process for reuse, up to a bound.
+void KeepImageMemoryForReuse();
