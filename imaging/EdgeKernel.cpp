@@ -66,30 +66,26 @@ MORVANE_AVX2 int EdgeBlocksAvx2(std::uint8_t* out, const std::uint8_t* cur, cons
     return i;
 }
 
-int NoBlocks(std::uint8_t*, const std::uint8_t*, const std::uint8_t*, int)
-{
-    return 0;
-}
-
-using BlockKernel = int (*)(std::uint8_t*, const std::uint8_t*, const std::uint8_t*, int);
-
-BlockKernel ChooseBlockKernel()
-{
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return EdgeBlocksAvx2;
-    if (__builtin_cpu_supports("ssse3")) return EdgeBlocksSsse3;
-    return NoBlocks;
-}
 #endif
 
 }  // namespace
 
-void EdgeBytes(std::uint8_t* out, const std::uint8_t* cur, const std::uint8_t* above, int count)
+void EdgeBytesAt(SimdLevel level, std::uint8_t* out, const std::uint8_t* cur, const std::uint8_t* above, int count)
 {
     int done = 0;
 #ifdef MORVANE_X86_KERNELS
-    static const BlockKernel blocks = ChooseBlockKernel();
-    done = blocks(out, cur, above, count);
+    if (level == SimdLevel::Avx2) {
+        done = EdgeBlocksAvx2(out, cur, above, count);
+    } else if (level == SimdLevel::Ssse3) {
+        done = EdgeBlocksSsse3(out, cur, above, count);
+    }
+#else
+    (void)level;
 #endif
     EdgeScalar(out + done, cur + done, above + done, count - done);
+}
+
+void EdgeBytes(std::uint8_t* out, const std::uint8_t* cur, const std::uint8_t* above, int count)
+{
+    EdgeBytesAt(DetectedSimdLevel(), out, cur, above, count);
 }

@@ -5,4 +5,9 @@
 
 #include <cstdint>
 
+#include "imaging/SimdLevel.h"
+
 void EdgeBytes(std::uint8_t* out, const std::uint8_t* cur, const std::uint8_t* above, int count);
+
+// The same with the instructions of `level` at most; the level must be one the processor runs.
+void EdgeBytesAt(SimdLevel level, std::uint8_t* out, const std::uint8_t* cur, const std::uint8_t* above, int count);

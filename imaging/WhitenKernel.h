@@ -5,4 +5,9 @@
 
 #include <cstdint>
 
+#include "imaging/SimdLevel.h"
+
 void WhitenPixels(std::uint8_t* row, int pixels);
+
+// The same with the instructions of `level` at most; the level must be one the processor runs.
+void WhitenPixelsAt(SimdLevel level, std::uint8_t* row, int pixels);
