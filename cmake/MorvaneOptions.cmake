@@ -7,6 +7,11 @@ if(MORVANE_SANITIZE)
   add_link_options(-fsanitize=${MORVANE_SANITIZE})
 endif()
 
+# Fuzzing builds instrument every library for coverage; the targets add the fuzzer's own main.
+if(MORVANE_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Targets of the project see each other's headers as "folder/Header.h" from the project root.
 function(morvane_library target)
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
