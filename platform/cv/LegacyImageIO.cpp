@@ -49,6 +49,40 @@ bool IsTruncatedJpeg(const std::vector<unsigned char>& bytes)
     return lastMarker(0xD9) < lastMarker(0xDA);
 }
 
+// The size that a JPEG (first start-of-frame marker) or PNG (header chunk) declares, or 0 x 0 for
+// other files and for headers that cannot be read.
+cv::Size DeclaredSize(const std::vector<unsigned char>& bytes)
+{
+    auto be16 = [&bytes](size_t at) { return (bytes[at] << 8) | bytes[at + 1]; };
+    auto be32 = [&](size_t at) { return (static_cast<unsigned>(be16(at)) << 16) | be16(at + 2); };
+    static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= 24 && std::equal(std::begin(kPng), std::end(kPng), bytes.begin())) {
+        const unsigned width = be32(16), height = be32(20);
+        if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return {0x7FFFFFFF, 0x7FFFFFFF};
+        return {static_cast<int>(width), static_cast<int>(height)};
+    }
+    if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return {};
+    // Segments follow one another, each a marker and a 16-bit length, up to the first frame header.
+    for (size_t at = 2; at + 9 < bytes.size();) {
+        if (bytes[at] != 0xFF) return {};
+        const unsigned char marker = bytes[at + 1];
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) return {be16(at + 7), be16(at + 5)};
+        at += 2 + be16(at + 2);
+    }
+    return {};
+}
+
+// An IplImage keeps its size in bytes in an int; a larger image cannot be loaded whatever the
+// memory. Refusing it by its header spares decoding it first: a JPEG decoder fills in whatever data
+// a file lacks, which for a few bytes that declare gigapixels takes many seconds.
+bool FitsAnImage(cv::Size size, int channels)
+{
+    if (size.width <= 0 || size.height <= 0) return true;  // unknown here; the decoder decides
+    const long long rowBytes = (static_cast<long long>(size.width) * channels + 3) / 4 * 4;
+    return rowBytes * size.height <= 0x7FFFFFFF;
+}
+
 }  // namespace
 
 IplImage* cvLoadImage(const char* filename, int iscolor)
@@ -58,6 +92,7 @@ IplImage* cvLoadImage(const char* filename, int iscolor)
     try {
         const std::vector<unsigned char> bytes = ReadWholeFile(filename);
         if (bytes.empty() || IsTruncatedJpeg(bytes)) return nullptr;
+        if (!FitsAnImage(DeclaredSize(bytes), iscolor > 0 ? 3 : iscolor == 0 ? 1 : 4)) return nullptr;
         const cv::Mat decoded = cv::imdecode(bytes, ImreadFlags(iscolor));
         if (decoded.empty() || decoded.depth() != CV_8U) return nullptr;
         image = cvCreateImage(cvSize(decoded.cols, decoded.rows), IPL_DEPTH_8U, decoded.channels());

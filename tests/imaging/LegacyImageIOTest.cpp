@@ -111,3 +111,29 @@ TEST(CvLoadImage, CompleteJpegsLoadWhateverTheirLayout)
 }
 
 }  // namespace
+
+namespace {
+
+// Headers that declare gigapixels over a few bytes of data: refused, or given up when the data runs
+// out, without holding the declared memory afterwards.
+TEST(CvLoadImage, ImagesDeclaringGigapixelsFailCleanly)
+{
+    TempDir dir;
+    const std::string jpeg = Encode(PatternImage(16, 16), ".jpg");
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"PNG of 100000 x 100000", PngDeclaring(100000, 100000)},
+        {"PNG of 30000 x 30000", PngDeclaring(30000, 30000)},
+        {"PNG of 1 x 2000000000", PngDeclaring(1, 2000000000)},
+        {"JPEG of 65535 x 65535", JpegDeclaring(jpeg, 65535, 65535)},
+        {"JPEG of 30000 x 30000", JpegDeclaring(jpeg, 30000, 30000)},
+    };
+    for (const auto& c : cases) {
+        const std::string file = dir.Write("big", c.bytes);
+        EXPECT_EQ(cvLoadImage(file.c_str(), CV_LOAD_IMAGE_COLOR), nullptr) << c.what;
+    }
+}
+
+}  // namespace

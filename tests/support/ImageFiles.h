@@ -53,3 +53,49 @@ inline std::string BmpHeader(std::int32_t width, std::int32_t height, std::size_
     bytes.append(pixelBytes, '\x40');
     return bytes;
 }
+
+inline std::uint32_t Crc32(const std::string& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+inline std::string BigEndian32(std::uint32_t value)
+{
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+}
+
+// A PNG whose header declares `width` x `height` 8-bit RGB pixels, followed by a short, valid
+// compressed stream of zeros and no end: the kind of file that makes a decoder reserve the whole
+// declared image.
+inline std::string PngDeclaring(std::uint32_t width, std::uint32_t height)
+{
+    auto chunk = [](const std::string& type, const std::string& data) {
+        return BigEndian32(static_cast<std::uint32_t>(data.size())) + type + data + BigEndian32(Crc32(type + data));
+    };
+    const std::string header = BigEndian32(width) + BigEndian32(height) + std::string("\x08\x02\x00\x00\x00", 5);
+    // zlib stream: a stored block of 16 zero bytes, not final.
+    const std::string idat = std::string("\x78\x01\x00\x10\x00\xEF\xFF", 7) + std::string(16, '\0');
+    return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", idat);
+}
+
+// `jpeg` with the size in its first start-of-frame marker replaced.
+inline std::string JpegDeclaring(std::string jpeg, std::uint16_t width, std::uint16_t height)
+{
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        const unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
+        if (static_cast<unsigned char>(jpeg[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
+            jpeg[i + 5] = static_cast<char>(height >> 8);
+            jpeg[i + 6] = static_cast<char>(height);
+            jpeg[i + 7] = static_cast<char>(width >> 8);
+            jpeg[i + 8] = static_cast<char>(width);
+            break;
+        }
+    }
+    return jpeg;
+}
