@@ -80,7 +80,7 @@ bool FitsAnImage(cv::Size size, int channels)
 {
     if (size.width <= 0 || size.height <= 0) return true;  // unknown here; the decoder decides
     const long long rowBytes = (static_cast<long long>(size.width) * channels + 3) / 4 * 4;
-    return rowBytes * size.height <= 0x7FFFFFFF;
+    return rowBytes <= 0x7FFFFFFF / size.height;
 }
 
 }  // namespace

@@ -127,6 +127,8 @@ TEST(CvLoadImage, ImagesDeclaringGigapixelsFailCleanly)
         {"PNG of 100000 x 100000", PngDeclaring(100000, 100000)},
         {"PNG of 30000 x 30000", PngDeclaring(30000, 30000)},
         {"PNG of 1 x 2000000000", PngDeclaring(1, 2000000000)},
+        {"PNG of 2147483647 x 2147483647", PngDeclaring(0x7FFFFFFF, 0x7FFFFFFF)},
+        {"PNG of 4294967295 x 4294967295", PngDeclaring(0xFFFFFFFF, 0xFFFFFFFF)},
         {"JPEG of 65535 x 65535", JpegDeclaring(jpeg, 65535, 65535)},
         {"JPEG of 30000 x 30000", JpegDeclaring(jpeg, 30000, 30000)},
     };
