@@ -1,0 +1,31 @@
+#include "platform/media/FrameConverter.h"
+
+void FrameConverter::SetTarget(AVPixelFormat format, int width, int height)
+{
+    m_format = format;
+    m_width = width;
+    m_height = height;
+}
+
+FramePtr FrameConverter::Convert(const AVFrame* in)
+{
+    bool fits = in->format == m_format && in->width == m_width && in->height == m_height;
+    for (int plane = 0; fits && plane < AV_NUM_DATA_POINTERS && in->data[plane]; ++plane) {
+        fits = in->linesize[plane] > 0;  // the renderer takes rows top-down only
+    }
+    if (fits) {
+        FramePtr same(av_frame_alloc());
+        if (!same || av_frame_ref(same.get(), in) < 0) return nullptr;
+        return same;
+    }
+    m_scaler = sws_getCachedContext(m_scaler, in->width, in->height, static_cast<AVPixelFormat>(in->format), m_width,
+                                    m_height, m_format, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    FramePtr out(av_frame_alloc());
+    if (!m_scaler || !out) return nullptr;
+    out->format = m_format;
+    out->width = m_width;
+    out->height = m_height;
+    if (av_frame_get_buffer(out.get(), 0) < 0 || av_frame_copy_props(out.get(), in) < 0) return nullptr;
+    if (sws_scale(m_scaler, in->data, in->linesize, 0, in->height, out->data, out->linesize) != m_height) return nullptr;
+    return out;
+}

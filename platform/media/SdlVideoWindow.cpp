@@ -1,0 +1,325 @@
+#include "platform/media/SdlVideoWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+namespace {
+
+// Frames decoded ahead of the clock: enough to ride out an uneven decode, few enough to keep
+// memory small at high resolutions.
+constexpr size_t kQueueLength = 4;
+// Longest sleep of the window thread while nothing is due; anything new wakes it earlier.
+constexpr int kIdleWaitMs = 100;
+// A frame this close to its time is shown now rather than after one more sleep.
+constexpr REFERENCE_TIME kEarlyTolerance = 20000;  // 2 ms
+
+struct FormatRow {
+    AVPixelFormat format;
+    Uint32 sdl;
+};
+
+// The frame layouts the window shows without conversion.
+const FormatRow kFormats[] = {
+    {AV_PIX_FMT_YUV420P, SDL_PIXELFORMAT_IYUV},
+    {AV_PIX_FMT_NV12, SDL_PIXELFORMAT_NV12},
+    {AV_PIX_FMT_YUYV422, SDL_PIXELFORMAT_YUY2},
+    {AV_PIX_FMT_UYVY422, SDL_PIXELFORMAT_UYVY},
+    {AV_PIX_FMT_BGRA, SDL_PIXELFORMAT_ARGB8888},  // B, G, R, A in memory on little-endian
+};
+
+Uint32 SdlFormatOf(AVPixelFormat format)
+{
+    for (const FormatRow& row : kFormats) {
+        if (row.format == format) return row.sdl;
+    }
+    return SDL_PIXELFORMAT_UNKNOWN;
+}
+
+std::atomic<Uint32> g_wakeEvent{0};
+
+int MillisecondsUntil(REFERENCE_TIME due, REFERENCE_TIME now)
+{
+    if (due <= now) return 0;
+    return static_cast<int>(std::min<REFERENCE_TIME>((due - now + 9999) / 10000, kIdleWaitMs));
+}
+
+}  // namespace
+
+bool SdlCanShow(AVPixelFormat format) { return SdlFormatOf(format) != SDL_PIXELFORMAT_UNKNOWN; }
+
+struct SdlVideoWindow::Sdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    Uint32 windowId = 0;
+    bool hasPicture = false;
+};
+
+SdlVideoWindow::SdlVideoWindow(int width, int height, AVPixelFormat format, Events events)
+    : m_width(width), m_height(height), m_format(format), m_events(std::move(events)), m_sdl(std::make_unique<Sdl>())
+{
+}
+
+std::unique_ptr<SdlVideoWindow> SdlVideoWindow::Open(int width, int height, AVPixelFormat format, Events events)
+{
+    if (!SdlCanShow(format) || width <= 0 || height <= 0) return nullptr;
+    std::unique_ptr<SdlVideoWindow> window(new SdlVideoWindow(width, height, format, std::move(events)));
+    window->m_thread = std::thread([w = window.get()] { w->Run(); });
+    std::unique_lock<std::mutex> hold(window->m_lock);
+    window->m_changed.wait(hold, [&] { return window->m_phase != Phase::Opening; });
+    if (window->m_phase == Phase::Failed) {
+        hold.unlock();
+        window->m_thread.join();
+        return nullptr;
+    }
+    return window;
+}
+
+SdlVideoWindow::~SdlVideoWindow()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        Wake();
+        m_quit = true;
+        m_changed.notify_all();
+    }
+    if (m_thread.joinable()) m_thread.join();
+}
+
+// Callers hold m_lock. Pushing an event is SDL's thread-safe way to end the window thread's wait.
+void SdlVideoWindow::Wake()
+{
+    if (m_phase != Phase::Ready || m_quit) return;
+    SDL_Event event{};
+    event.type = g_wakeEvent.load();
+    SDL_PushEvent(&event);
+}
+
+void SdlVideoWindow::Start(REFERENCE_TIME start)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_start = start;
+    m_running = true;
+    m_endOfStream = false;
+    m_completed = false;
+    m_showRequested = true;
+    m_drawn = 0;
+    m_dropped = 0;
+    m_firstFrameDelayMs = -1;
+    Wake();
+}
+
+void SdlVideoWindow::Stop()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_running = false;
+    m_queue.clear();
+    m_changed.notify_all();
+    Wake();
+}
+
+HRESULT SdlVideoWindow::Push(const AVFrame* frame, REFERENCE_TIME start, REFERENCE_TIME stop)
+{
+    FramePtr copy(av_frame_alloc());
+    if (!copy || av_frame_ref(copy.get(), frame) < 0) return E_OUTOFMEMORY;
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_changed.wait(hold, [&] { return !m_running || m_closedByUser || m_quit || m_queue.size() < kQueueLength; });
+    if (!m_running || m_closedByUser || m_quit) return S_FALSE;
+    m_queue.push_back({std::move(copy), start, stop});
+    Wake();
+    return S_OK;
+}
+
+void SdlVideoWindow::EndOfStream()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_endOfStream = true;
+    Wake();
+}
+
+int SdlVideoWindow::FramesDrawn() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_drawn;
+}
+
+int SdlVideoWindow::FramesDropped() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_dropped;
+}
+
+int SdlVideoWindow::FirstFrameDelayMs() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_firstFrameDelayMs;
+}
+
+bool SdlVideoWindow::CreateWindow()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Software rendering costs least on a virtual display; an explicit SDL_RENDER_DRIVER wins.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    Uint32 expected = 0;
+    const Uint32 registered = SDL_RegisterEvents(1);
+    g_wakeEvent.compare_exchange_strong(expected, registered != static_cast<Uint32>(-1) ? registered : static_cast<Uint32>(SDL_USEREVENT));
+    Sdl& sdl = *m_sdl;
+    sdl.window = SDL_CreateWindow("Video Renderer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_width, m_height,
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (sdl.window) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+    if (sdl.renderer) sdl.texture = SDL_CreateTexture(sdl.renderer, SdlFormatOf(m_format), SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
+    if (!sdl.texture) return false;
+    sdl.windowId = SDL_GetWindowID(sdl.window);
+    return true;
+}
+
+void SdlVideoWindow::DestroyWindow()
+{
+    Sdl& sdl = *m_sdl;
+    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
+    if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
+    if (sdl.window) SDL_DestroyWindow(sdl.window);
+    sdl = Sdl();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+// The window thread: owns every SDL object from creation to destruction.
+void SdlVideoWindow::Run() noexcept
+{
+    const bool created = CreateWindow();
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_phase = created ? Phase::Ready : Phase::Failed;
+        m_changed.notify_all();
+    }
+    if (!created) {
+        DestroyWindow();
+        return;
+    }
+    for (;;) {
+        bool show = false;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_quit) break;
+            show = std::exchange(m_showRequested, false) && !m_closedByUser;
+        }
+        if (show) {
+            SDL_ShowWindow(m_sdl->window);
+            Redraw();
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, PresentDue())) {
+            HandleEvent(&event);
+            while (SDL_PollEvent(&event)) HandleEvent(&event);
+        }
+    }
+    DestroyWindow();
+}
+
+void SdlVideoWindow::HandleEvent(const void* raw)
+{
+    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    if (event.type != SDL_WINDOWEVENT || event.window.windowID != m_sdl->windowId) return;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE: {
+        SDL_HideWindow(m_sdl->window);
+        bool abort = false;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            abort = m_running && !m_completed && !m_closedByUser;
+            m_closedByUser = true;
+            m_queue.clear();
+            m_changed.notify_all();
+        }
+        if (abort && m_events.userClosed) m_events.userClosed();
+        break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        Redraw();
+        break;
+    default:
+        break;
+    }
+}
+
+int SdlVideoWindow::PresentDue()
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    if (!m_running || m_closedByUser) return kIdleWaitMs;
+    const REFERENCE_TIME now = ReferenceClockNow();
+    // A frame whose successor is already due is late: skip it to catch up with the clock.
+    while (m_queue.size() >= 2 && now + kEarlyTolerance >= m_start + m_queue[1].start) {
+        m_queue.pop_front();
+        ++m_dropped;
+        m_changed.notify_all();
+    }
+    if (!m_queue.empty()) {
+        const REFERENCE_TIME due = m_start + m_queue.front().start;
+        if (now + kEarlyTolerance < due) return MillisecondsUntil(due, now);
+        Queued next = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_changed.notify_all();
+        hold.unlock();
+        Present(next.frame.get());
+        hold.lock();
+        if (++m_drawn == 1) m_firstFrameDelayMs = static_cast<int>((ReferenceClockNow() - m_start) / 10000);
+        m_lastStop = next.stop;
+        return 0;
+    }
+    if (m_endOfStream && !m_completed) {
+        const REFERENCE_TIME end = m_start + m_lastStop;
+        if (now < end) return MillisecondsUntil(end, now);
+        m_completed = true;
+        hold.unlock();
+        if (m_events.completed) m_events.completed();
+    }
+    return kIdleWaitMs;
+}
+
+void SdlVideoWindow::Present(const AVFrame* f)
+{
+    Sdl& sdl = *m_sdl;
+    int ok = -1;
+    switch (SdlFormatOf(m_format)) {
+    case SDL_PIXELFORMAT_IYUV:
+        ok = SDL_UpdateYUVTexture(sdl.texture, nullptr, f->data[0], f->linesize[0], f->data[1], f->linesize[1],
+                                  f->data[2], f->linesize[2]);
+        break;
+    case SDL_PIXELFORMAT_NV12:
+        ok = SDL_UpdateNVTexture(sdl.texture, nullptr, f->data[0], f->linesize[0], f->data[1], f->linesize[1]);
+        break;
+    default:
+        ok = SDL_UpdateTexture(sdl.texture, nullptr, f->data[0], f->linesize[0]);
+        break;
+    }
+    if (ok == 0) sdl.hasPicture = true;
+    Redraw();
+}
+
+// Draws the last picture, scaled to the window with its aspect ratio kept.
+void SdlVideoWindow::Redraw()
+{
+    Sdl& sdl = *m_sdl;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(sdl.renderer, &outW, &outH);
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    if (sdl.hasPicture && outW > 0 && outH > 0) {
+        SDL_Rect target{0, 0, outW, outH};
+        if (static_cast<long long>(outW) * m_height > static_cast<long long>(outH) * m_width) {
+            target.w = static_cast<int>(static_cast<long long>(outH) * m_width / m_height);
+            target.x = (outW - target.w) / 2;
+        } else {
+            target.h = static_cast<int>(static_cast<long long>(outW) * m_height / m_width);
+            target.y = (outH - target.h) / 2;
+        }
+        SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &target);
+    }
+    SDL_RenderPresent(sdl.renderer);
+}
