@@ -163,7 +163,7 @@ bool SdlVideoWindow::CreateWindow()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Software rendering costs least on a virtual display; an explicit SDL_RENDER_DRIVER wins.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     Uint32 expected = 0;
     const Uint32 registered = SDL_RegisterEvents(1);
     g_wakeEvent.compare_exchange_strong(expected, registered != static_cast<Uint32>(-1) ? registered : static_cast<Uint32>(SDL_USEREVENT));
@@ -184,8 +184,9 @@ void SdlVideoWindow::DestroyWindow()
     if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
     if (sdl.window) SDL_DestroyWindow(sdl.window);
     sdl = Sdl();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    // SDL's video stays initialised for the life of the process, as a platform's window system
+    // does: quitting it unloads the X and session-bus libraries SDL loaded at run time, whose
+    // process-lifetime allocations would then show up as leaks without a name.
 }
 
 // The window thread: owns every SDL object from creation to destruction.
@@ -199,6 +200,7 @@ void SdlVideoWindow::Run() noexcept
     }
     if (!created) {
         DestroyWindow();
+        SDL_TLSCleanup();
         return;
     }
     for (;;) {
@@ -219,6 +221,8 @@ void SdlVideoWindow::Run() noexcept
         }
     }
     DestroyWindow();
+    // This thread is not one of SDL's: its thread-local state (error text) is freed here.
+    SDL_TLSCleanup();
 }
 
 void SdlVideoWindow::HandleEvent(const void* raw)
