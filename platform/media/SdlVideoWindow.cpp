@@ -101,7 +101,7 @@ void SdlVideoWindow::Wake()
 void SdlVideoWindow::Start(REFERENCE_TIME start)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    m_start = start;
+    m_start = m_runStart = start;
     m_running = true;
     m_endOfStream = false;
     m_completed = false;
@@ -257,6 +257,10 @@ int SdlVideoWindow::PresentDue()
     std::unique_lock<std::mutex> hold(m_lock);
     if (!m_running || m_closedByUser) return kIdleWaitMs;
     const REFERENCE_TIME now = ReferenceClockNow();
+    // The stream's clock starts with its first frame: when decoding starts up later than Run, the
+    // origin moves rather than the first frames being dropped as late (the platform prerolls its
+    // renderers before it starts the clock, to the same effect).
+    if (m_drawn == 0 && !m_queue.empty() && now > m_start + m_queue.front().start) m_start = now - m_queue.front().start;
     // A frame whose successor is already due is late: skip it to catch up with the clock.
     while (m_queue.size() >= 2 && now + kEarlyTolerance >= m_start + m_queue[1].start) {
         m_queue.pop_front();
@@ -272,7 +276,7 @@ int SdlVideoWindow::PresentDue()
         hold.unlock();
         Present(next.frame.get());
         hold.lock();
-        if (++m_drawn == 1) m_firstFrameDelayMs = static_cast<int>((ReferenceClockNow() - m_start) / 10000);
+        if (++m_drawn == 1) m_firstFrameDelayMs = static_cast<int>((ReferenceClockNow() - m_runStart) / 10000);
         m_lastStop = next.stop;
         return 0;
     }

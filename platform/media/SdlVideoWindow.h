@@ -80,7 +80,8 @@ private:
     bool m_endOfStream = false;
     bool m_completed = false;
     bool m_showRequested = false;
-    REFERENCE_TIME m_start = 0;
+    REFERENCE_TIME m_runStart = 0;  // when Run started the graph
+    REFERENCE_TIME m_start = 0;     // reference time of stream time 0
     REFERENCE_TIME m_lastStop = 0;
     int m_drawn = 0;
     int m_dropped = 0;

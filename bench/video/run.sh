@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Video playback benchmark: bench/video/run.sh [BUILD_DIR] (default build/release).
+# Makes a 10 s 1280x720 25 fps clip in MJPEG and in MPEG-4 part 2, plays each with our player
+# (video_play_bench: the player's chain and the real renderer) and with `ffplay -autoexit -an`,
+# on an Xvfb display (started here when none is set), and reports for each: CPU seconds per
+# second of clip (user + system, from /usr/bin/time), the ratio ours/ffplay, frames presented
+# against frames in the file, and the time from Run to the first frame on screen.
+# ffplay runs twice: with SDL's default renderer and with SDL_RENDER_DRIVER=software, the renderer
+# our player picks by default; the ratio is given against both.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=${1:-$root/build/release}
+player=$build/bench/video/video_play_bench
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$build"
+fi
+[[ -x "$player" ]] || { echo "missing $player: build with -DMORVANE_BUILD_BENCHMARKS=ON" >&2; exit 1; }
+
+clips=$build/bench/video/clips
+mkdir -p "$clips"
+seconds=10
+make_clip() {  # make_clip NAME ENCODER-ARGS...
+  local name=$1; shift
+  [[ -s "$clips/$name" ]] || ffmpeg -hide_banner -loglevel error -nostdin -y \
+    -f lavfi -i "testsrc2=s=1280x720:r=25:d=$seconds" "$@" "$clips/$name"
+}
+make_clip mjpeg.avi -c:v mjpeg -q:v 3
+make_clip mpeg4.avi -c:v mpeg4 -q:v 3
+
+cpu_of() {  # prints "cpu-seconds" of the command, its stdout+stderr going to $out
+  local timing
+  timing=$(mktemp)
+  /usr/bin/time -f "%U %S" -o "$timing" "$@" >"$out" 2>&1 || true
+  awk '{ printf "%.3f", $1 + $2 }' "$timing"
+  rm -f "$timing"
+}
+
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+printf '%-6s %-22s %12s %10s %18s %14s\n' clip player "cpu-s/clip-s" ratio frames first-frame-ms
+for clip in mjpeg mpeg4; do
+  file=$clips/$clip.avi
+  frames=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$file")
+
+  ours=$(cpu_of "$player" "$file")
+  read -r drawn dropped first < <(sed -n 's/frames_drawn=\([0-9]*\) frames_dropped=\([0-9]*\) first_frame_ms=\(-\?[0-9]*\)/\1 \2 \3/p' "$out")
+  ff_default=$(SDL_RENDER_DRIVER= cpu_of ffplay -hide_banner -autoexit -an -stats "$file")
+  ff_default_drops=$(tr '\r' '\n' <"$out" | grep -o 'fd= *[0-9]*' | tail -1 | tr -dc '0-9')
+  ff_soft=$(SDL_RENDER_DRIVER=software cpu_of ffplay -hide_banner -autoexit -an -stats "$file")
+  ff_soft_drops=$(tr '\r' '\n' <"$out" | grep -o 'fd= *[0-9]*' | tail -1 | tr -dc '0-9')
+
+  per() { awk -v c="$1" -v s="$seconds" 'BEGIN { printf "%.3f", c / s }'; }
+  ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+  printf '%-6s %-22s %12s %10s %18s %14s\n' "$clip" "ours" "$(per "$ours")" "-" "$drawn/$frames (${dropped} dropped)" "$first"
+  printf '%-6s %-22s %12s %10s %18s %14s\n' "$clip" "ffplay (SDL default)" "$(per "$ff_default")" "$(ratio "$ours" "$ff_default")" "${ff_default_drops:-?} dropped" "-"
+  printf '%-6s %-22s %12s %10s %18s %14s\n' "$clip" "ffplay (software)" "$(per "$ff_soft")" "$(ratio "$ours" "$ff_soft")" "${ff_soft_drops:-?} dropped" "-"
+done
+echo "ratio = our CPU time / ffplay's CPU time on the same clip; targets: <= 1.0 (stretch 0.8), no drop, first frame <= 100 ms"
