@@ -26,6 +26,8 @@ FramePtr FrameConverter::Convert(const AVFrame* in)
     out->width = m_width;
     out->height = m_height;
     if (av_frame_get_buffer(out.get(), 0) < 0 || av_frame_copy_props(out.get(), in) < 0) return nullptr;
+    // libswscale writes YUV in studio range unless told otherwise, whatever the source's range.
+    out->color_range = AVCOL_RANGE_MPEG;
     if (sws_scale(m_scaler, in->data, in->linesize, 0, in->height, out->data, out->linesize) != m_height) return nullptr;
     return out;
 }

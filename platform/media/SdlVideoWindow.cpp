@@ -294,6 +294,16 @@ void SdlVideoWindow::Present(const AVFrame* f)
 {
     Sdl& sdl = *m_sdl;
     int ok = -1;
+    // Which YUV-to-RGB matrix and range SDL applies; process-wide in SDL, so set for each frame.
+    if (f->color_range == AVCOL_RANGE_JPEG) {
+        SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_JPEG);
+    } else if (f->colorspace == AVCOL_SPC_BT709) {
+        SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_BT709);
+    } else if (f->colorspace == AVCOL_SPC_BT470BG || f->colorspace == AVCOL_SPC_SMPTE170M) {
+        SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_BT601);
+    } else {
+        SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_AUTOMATIC);
+    }
     switch (SdlFormatOf(m_format)) {
     case SDL_PIXELFORMAT_IYUV:
         ok = SDL_UpdateYUVTexture(sdl.texture, nullptr, f->data[0], f->linesize[0], f->data[1], f->linesize[1],

@@ -27,6 +27,8 @@ const CodecCase kCodecs[] = {
     {"codec-zmbv.avi", 0},       {"codec-utvideo.avi", 4},    {"codec-h264.avi", 6},
 };
 
+void PrintTo(const CodecCase& c, std::ostream* os) { *os << c.clip; }
+
 class CodecTest : public VideoTest, public ::testing::WithParamInterface<CodecCase> {};
 
 TEST_P(CodecTest, EveryFrameReachesTheRendererInItsColour)

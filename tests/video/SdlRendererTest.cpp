@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "VideoTestSupport.h"
-#include "WindowCloser.h"
+#include "X11Window.h"
 
 namespace {
 
@@ -107,6 +107,31 @@ TEST_F(SdlRendererTest, EveryFrameIsShownOrAccountedForAndTheWindowStaysAfterThe
     EXPECT_TRUE(CloseWindowTitled("Video Renderer"));
 }
 
+// The window shows the decoded colour whichever way the frames reach it: full-range YUV planes,
+// studio-range YUV planes, or RGB.
+TEST_F(SdlRendererTest, WindowShowsTheClipsColour)
+{
+    for (const char* clip : {"codec-mjpeg.avi", "codec-mpeg4.avi", "codec-rawvideo.avi"}) {
+        SCOPED_TRACE(clip);
+        Graph graph(Clip(clip));
+        ASSERT_EQ(graph.rendered, S_OK);
+        graph.control->Run();
+        long code = 0;
+        graph.events->WaitForCompletion(INFINITE, &code);
+        unsigned char rgb[3] = {};
+        // The last frame stays on screen after the end; the X server may take a moment to show it.
+        bool read = false;
+        for (int attempt = 0; attempt < 50 && !(read && rgb[2] > 0x80); ++attempt) {
+            read = WindowCentrePixel("Video Renderer", rgb);
+            if (!(read && rgb[2] > 0x80)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(read);
+        EXPECT_NEAR(rgb[0], 0x33, 8);
+        EXPECT_NEAR(rgb[1], 0x66, 8);
+        EXPECT_NEAR(rgb[2], 0xCC, 8);
+    }
+}
+
 TEST_F(SdlRendererTest, ClosingTheWindowEndsPlayback)
 {
     Graph graph(Clip("ten-seconds.avi"));
@@ -126,14 +151,23 @@ TEST_F(SdlRendererTest, ClosingTheWindowEndsPlayback)
     EXPECT_LT(drawn, 250);
 }
 
+// SDL's video, once up, stays up for the process, so the display is taken away in a fresh process.
 TEST_F(SdlRendererTest, WithoutADisplayNoRendererConnects)
 {
-    ::setenv("DISPLAY", ":987", 1);  // a display no server answers
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    AviPlayer player(CString(Clip("one-second.avi").c_str()), true);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "Unable to connect to renderer");
-    EXPECT_EQ(player.GetFilterNames().size(), 3u);
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            ::setenv("DISPLAY", ":987", 1);  // a display no server answers
+            ::setenv("SDL_VIDEODRIVER", "x11", 1);
+            bool ok = false;
+            {
+                AviPlayer player(CString(Clip("one-second.avi").c_str()), true);
+                ok = boxes.boxes.size() == 1 && boxes.boxes[0].text == "Unable to connect to renderer" &&
+                     player.GetFilterNames().size() == 3;
+            }
+            std::exit(ok && ComLiveObjectCount() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
