@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Video playback benchmark: bench/video/run.sh [BUILD_DIR] (default build/release).
-# Makes a 10 s 1280x720 25 fps clip in MJPEG and in MPEG-4 part 2, plays each with our player
+# Makes a 10 s 1280x720 25 fps clip in MJPEG and in MPEG-4 Visual, plays each with our player
 # (video_play_bench: the player's chain and the real renderer) and with `ffplay -autoexit -an`,
 # on an Xvfb display (started here when none is set), and reports for each: CPU seconds per
 # second of clip (user + system, from /usr/bin/time), the ratio ours/ffplay, frames presented

@@ -10,8 +10,9 @@ extern "C" {
 
 namespace {
 
-// Beyond this a frame is taken for hostile input rather than video.
-constexpr int kMaxSide = 16384;
+// Beyond this a frame is taken for hostile input rather than video (8K is 7680 x 4320); it also
+// bounds what a renderer allocates for one picture.
+constexpr int kMaxSide = 8192;
 // Used when a stream states no frame rate: the common PAL rate.
 constexpr AVRational kFallbackFrameDuration{1, 25};
 

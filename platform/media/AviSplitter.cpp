@@ -1,6 +1,7 @@
 #include "platform/media/AviSplitter.h"
 
 #include <atomic>
+#include <system_error>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -200,7 +201,11 @@ HRESULT AviSplitter::OnRun(REFERENCE_TIME)
     if (m_ranBefore) avformat_seek_file(m_format.get(), -1, INT64_MIN, 0, INT64_MAX, 0);
     m_ranBefore = true;
     m_stopRequested = false;
-    m_thread = std::thread([this] { Stream(); });
+    try {
+        m_thread = std::thread([this] { Stream(); });
+    } catch (const std::system_error&) {
+        return E_OUTOFMEMORY;
+    }
     return S_OK;
 }
 

@@ -40,7 +40,7 @@ REFERENCE_TIME ToReferenceTime(std::int64_t value, AVRational timeBase);
 class BaseFilter;
 
 // A pin of a BaseFilter. Its references count on the filter; connection logic lives here, the
-// filter-specific choices in the virtual hooks.
+// choices of each filter in the virtual hooks.
 class BasePin : public IPin {
 public:
     BasePin(BaseFilter& filter, PIN_DIRECTION direction, std::u16string name);

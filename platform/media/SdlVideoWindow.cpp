@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -67,7 +68,11 @@ std::unique_ptr<SdlVideoWindow> SdlVideoWindow::Open(int width, int height, AVPi
 {
     if (!SdlCanShow(format) || width <= 0 || height <= 0) return nullptr;
     std::unique_ptr<SdlVideoWindow> window(new SdlVideoWindow(width, height, format, std::move(events)));
-    window->m_thread = std::thread([w = window.get()] { w->Run(); });
+    try {
+        window->m_thread = std::thread([w = window.get()] { w->Run(); });
+    } catch (const std::system_error&) {
+        return nullptr;  // no thread, no window
+    }
     std::unique_lock<std::mutex> hold(window->m_lock);
     window->m_changed.wait(hold, [&] { return window->m_phase != Phase::Opening; });
     if (window->m_phase == Phase::Failed) {
@@ -126,8 +131,8 @@ HRESULT SdlVideoWindow::Push(const AVFrame* frame, REFERENCE_TIME start, REFEREN
     FramePtr copy(av_frame_alloc());
     if (!copy || av_frame_ref(copy.get(), frame) < 0) return E_OUTOFMEMORY;
     std::unique_lock<std::mutex> hold(m_lock);
-    m_changed.wait(hold, [&] { return !m_running || m_closedByUser || m_quit || m_queue.size() < kQueueLength; });
-    if (!m_running || m_closedByUser || m_quit) return S_FALSE;
+    m_changed.wait(hold, [&] { return !m_running || m_closed || m_quit || m_queue.size() < kQueueLength; });
+    if (!m_running || m_closed || m_quit) return S_FALSE;
     m_queue.push_back({std::move(copy), start, stop});
     Wake();
     return S_OK;
@@ -192,23 +197,34 @@ void SdlVideoWindow::DestroyWindow()
 // The window thread: owns every SDL object from creation to destruction.
 void SdlVideoWindow::Run() noexcept
 {
-    const bool created = CreateWindow();
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_phase = created ? Phase::Ready : Phase::Failed;
-        m_changed.notify_all();
+    bool created = false;
+    try {
+        created = CreateWindow();
+        SetPhase(created ? Phase::Ready : Phase::Failed);
+        if (created) Pump();
+    } catch (...) {
+        Break(created);
     }
-    if (!created) {
-        DestroyWindow();
-        SDL_TLSCleanup();
-        return;
-    }
+    DestroyWindow();
+    // This thread is not one of SDL's: its thread-local state (error text) is freed here.
+    SDL_TLSCleanup();
+}
+
+void SdlVideoWindow::SetPhase(Phase phase)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_phase = phase;
+    m_changed.notify_all();
+}
+
+void SdlVideoWindow::Pump()
+{
     for (;;) {
         bool show = false;
         {
             std::lock_guard<std::mutex> hold(m_lock);
             if (m_quit) break;
-            show = std::exchange(m_showRequested, false) && !m_closedByUser;
+            show = std::exchange(m_showRequested, false) && !m_closed;
         }
         if (show) {
             SDL_ShowWindow(m_sdl->window);
@@ -220,9 +236,31 @@ void SdlVideoWindow::Run() noexcept
             while (SDL_PollEvent(&event)) HandleEvent(&event);
         }
     }
-    DestroyWindow();
-    // This thread is not one of SDL's: its thread-local state (error text) is freed here.
-    SDL_TLSCleanup();
+}
+
+// After a failure inside the window thread: refuses further frames, ends playback with an error and
+// waits until the window is let go, so that whoever owns it still joins a live thread.
+void SdlVideoWindow::Break(bool created) noexcept
+{
+    try {
+        if (!created) {
+            SetPhase(Phase::Failed);
+            return;
+        }
+        bool report = false;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            report = m_running && !m_completed && !m_closed;
+            m_closed = true;
+            m_queue.clear();
+            m_changed.notify_all();
+        }
+        if (report && m_events.failed) m_events.failed();
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_changed.wait(hold, [&] { return m_quit; });
+    } catch (...) {
+        // Nothing is left to tell anyone; the owner's join still ends the thread.
+    }
 }
 
 void SdlVideoWindow::HandleEvent(const void* raw)
@@ -235,8 +273,8 @@ void SdlVideoWindow::HandleEvent(const void* raw)
         bool abort = false;
         {
             std::lock_guard<std::mutex> hold(m_lock);
-            abort = m_running && !m_completed && !m_closedByUser;
-            m_closedByUser = true;
+            abort = m_running && !m_completed && !m_closed;
+            m_closed = true;
             m_queue.clear();
             m_changed.notify_all();
         }
@@ -255,7 +293,7 @@ void SdlVideoWindow::HandleEvent(const void* raw)
 int SdlVideoWindow::PresentDue()
 {
     std::unique_lock<std::mutex> hold(m_lock);
-    if (!m_running || m_closedByUser) return kIdleWaitMs;
+    if (!m_running || m_closed) return kIdleWaitMs;
     const REFERENCE_TIME now = ReferenceClockNow();
     // The stream's clock starts with its first frame: when decoding starts up later than Run, the
     // origin moves rather than the first frames being dropped as late (the platform prerolls its
@@ -320,7 +358,7 @@ void SdlVideoWindow::Present(const AVFrame* f)
     Redraw();
 }
 
-// Draws the last picture, scaled to the window with its aspect ratio kept.
+// Draws the last picture, scaled to the window with its proportions kept.
 void SdlVideoWindow::Redraw()
 {
     Sdl& sdl = *m_sdl;

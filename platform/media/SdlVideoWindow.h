@@ -23,6 +23,7 @@ public:
     struct Events {
         std::function<void()> completed;    // the last frame has been shown for its duration
         std::function<void()> userClosed;   // the user closed the window
+        std::function<void()> failed;       // the window thread could not go on
     };
 
     // Starts the thread and waits until the window exists (hidden) or could not be made; null then.
@@ -55,6 +56,10 @@ private:
 
     SdlVideoWindow(int width, int height, AVPixelFormat format, Events events);
     void Run() noexcept;
+    enum class Phase { Opening, Failed, Ready };
+    void SetPhase(Phase phase);
+    void Pump();
+    void Break(bool created) noexcept;
     bool CreateWindow();
     void DestroyWindow();
     void Wake();
@@ -73,10 +78,10 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     std::deque<Queued> m_queue;
-    enum class Phase { Opening, Failed, Ready } m_phase = Phase::Opening;
+    Phase m_phase = Phase::Opening;
     bool m_running = false;
     bool m_quit = false;
-    bool m_closedByUser = false;
+    bool m_closed = false;  // by the user, or by a failure of the window thread
     bool m_endOfStream = false;
     bool m_completed = false;
     bool m_showRequested = false;

@@ -68,6 +68,7 @@ public:
         SdlVideoWindow::Events events;
         events.completed = [this] { NotifyEvent(EC_COMPLETE); };
         events.userClosed = [this] { NotifyEvent(EC_USERABORT); };
+        events.failed = [this] { NotifyEvent(EC_ERRORABORT); };
         m_window = SdlVideoWindow::Open(type.width, type.height, PixelFormatOfSubtype(type.subtype), std::move(events));
         return m_window ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
     }
