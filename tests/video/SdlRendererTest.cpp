@@ -119,11 +119,13 @@ TEST_F(SdlRendererTest, WindowShowsTheClipsColour)
         long code = 0;
         graph.events->WaitForCompletion(INFINITE, &code);
         unsigned char rgb[3] = {};
-        // The last frame stays on screen after the end; the X server may take a moment to show it.
+        // The last frame stays on screen after the end. The X server may take a moment to show it,
+        // and windows of tests running beside this one may briefly cover it: read until it shows.
+        auto near = [&] { return std::abs(rgb[0] - 0x33) <= 8 && std::abs(rgb[1] - 0x66) <= 8 && std::abs(rgb[2] - 0xCC) <= 8; };
         bool read = false;
-        for (int attempt = 0; attempt < 50 && !(read && rgb[2] > 0x80); ++attempt) {
+        for (int attempt = 0; attempt < 100 && !(read && near()); ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
             read = WindowCentrePixel("Video Renderer", rgb);
-            if (!(read && rgb[2] > 0x80)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ASSERT_TRUE(read);
         EXPECT_NEAR(rgb[0], 0x33, 8);
@@ -149,6 +151,38 @@ TEST_F(SdlRendererTest, ClosingTheWindowEndsPlayback)
     int drawn = 0;
     graph.stats->get_FramesDrawn(&drawn);
     EXPECT_LT(drawn, 250);
+}
+
+// Letting go of a graph in the middle of playback stops it: every thread ends, the window goes,
+// every object is released (checked by the fixture).
+TEST_F(SdlRendererTest, ReleasingAPlayingGraphEndsEverything)
+{
+    Graph graph(Clip("ten-seconds.avi"));
+    ASSERT_EQ(graph.rendered, S_OK);
+    graph.control->Run();
+    long code = 0;
+    int drawn = 0;
+    while (drawn < 3 && graph.events->WaitForCompletion(20, &code) == E_ABORT) graph.stats->get_FramesDrawn(&drawn);
+    EXPECT_GE(drawn, 3);
+}
+
+TEST_F(SdlRendererTest, StopThenRunPlaysFromTheStartAgain)
+{
+    Graph graph(Clip("one-second.avi"));
+    ASSERT_EQ(graph.rendered, S_OK);
+    long code = 0;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        graph.control->Run();
+        EXPECT_EQ(graph.events->WaitForCompletion(INFINITE, &code), S_OK);
+        EXPECT_EQ(code, EC_COMPLETE);
+        int drawn = 0, dropped = 0;
+        graph.stats->get_FramesDrawn(&drawn);
+        graph.stats->get_FramesDroppedInRenderer(&dropped);
+        EXPECT_EQ(drawn + dropped, 25);
+        graph.control->Stop();
+        EXPECT_EQ(graph.events->WaitForCompletion(0, &code), VFW_E_WRONG_STATE);
+    }
 }
 
 // SDL's video, once up, stays up for the process, so the display is taken away in a fresh process.

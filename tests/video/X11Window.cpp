@@ -2,11 +2,31 @@
 #include "X11Window.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <cstring>
 
 namespace {
+
+// Windows of other test processes on the same display carry the same title; ours carry our pid.
+bool OwnedByThisProcess(Display* display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    bool ours = false;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+            Success &&
+        data && items == 1 && format == 32) {
+        ours = *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(::getpid());
+    }
+    if (data) XFree(data);
+    return ours;
+}
 
 // Calls `act` with the first mapped top-level window titled `title`; false when there is none.
 template <class Act>
@@ -22,7 +42,8 @@ bool WithWindow(const char* title, Act act)
             char* name = nullptr;
             XWindowAttributes attributes{};
             if (XFetchName(display, children[i], &name) && name && std::strcmp(name, title) == 0 &&
-                XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+                OwnedByThisProcess(display, children[i]) && XGetWindowAttributes(display, children[i], &attributes) &&
+                attributes.map_state == IsViewable) {
                 found = act(display, children[i], attributes);
             }
             if (name) XFree(name);
@@ -53,6 +74,9 @@ bool CloseWindowTitled(const char* title)
 bool WindowCentrePixel(const char* title, unsigned char rgb[3])
 {
     return WithWindow(title, [rgb](Display* display, Window window, const XWindowAttributes& attributes) {
+        // Other tests' windows may cover ours: what is read is what is on screen.
+        XRaiseWindow(display, window);
+        XSync(display, False);
         XImage* image = XGetImage(display, window, attributes.width / 2, attributes.height / 2, 1, 1, AllPlanes, ZPixmap);
         if (!image) return false;
         const unsigned long pixel = XGetPixel(image, 0, 0);

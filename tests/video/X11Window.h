@@ -1,5 +1,6 @@
 #pragma once
-// What a test does to and reads from a top-level window on the X display, by its title.
+// What a test does to and reads from a top-level window of this process on the X display, by
+// its title (tests in parallel share the display).
 
 // Asks the mapped window titled `title` to close, as a window manager does when the user clicks its
 // close button (WM_DELETE_WINDOW). False when no such window is mapped.
