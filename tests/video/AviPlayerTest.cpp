@@ -100,12 +100,25 @@ TEST_F(AviPlayerTest, EachFailingStageShowsItsMessageAndKeepsWhatWasBuilt)
     }
 }
 
-TEST_F(AviPlayerTest, WithoutGraphManagerNothingIsShownAndNothingListed)
+// The player balances its own CoInitialize exactly once, with or without a graph: an outer
+// initialisation of the thread survives it.
+TEST_F(AviPlayerTest, PlayerUninitialisesComExactlyOnce)
 {
+    UseRecordingRenderer(recording);
+    CoInitialize(nullptr);
+    {
+        AviPlayer played(CString(Clip("colours.avi").c_str()), true);
+        EXPECT_EQ(CoInitializeDepth(), 2);
+    }
+    EXPECT_EQ(CoInitializeDepth(), 1);
     CoRevokeClass(CLSID_FilterGraph);
-    AviPlayer player(CString(Clip("colours.avi").c_str()), true);
-    EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_TRUE(player.GetFilterNames().empty());
+    {
+        AviPlayer withoutGraph(CString(Clip("colours.avi").c_str()), true);
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_TRUE(withoutGraph.GetFilterNames().empty());
+    }
+    EXPECT_EQ(CoInitializeDepth(), 1);
+    CoUninitialize();
 }
 
 TEST_F(AviPlayerTest, BuildWithoutPlayListsTheChainAndPlaysNothing)
