@@ -168,7 +168,11 @@ bool SdlVideoWindow::CreateWindow()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Software rendering costs least on a virtual display; an explicit SDL_RENDER_DRIVER wins.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    {
+        static std::mutex initLock;  // two windows may open at once on two threads
+        std::lock_guard<std::mutex> hold(initLock);
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    }
     Uint32 expected = 0;
     const Uint32 registered = SDL_RegisterEvents(1);
     g_wakeEvent.compare_exchange_strong(expected, registered != static_cast<Uint32>(-1) ? registered : static_cast<Uint32>(SDL_USEREVENT));
