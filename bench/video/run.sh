@@ -5,8 +5,9 @@
 # on an Xvfb display (started here when none is set), and reports for each: CPU seconds per
 # second of clip (user + system, from /usr/bin/time), the ratio ours/ffplay, frames presented
 # against frames in the file, and the time from Run to the first frame on screen.
-# ffplay runs twice: with SDL's default renderer and with SDL_RENDER_DRIVER=software, the renderer
-# our player picks by default; the ratio is given against both. Each player plays each clip RUNS
+# ffplay runs three times: with SDL's defaults; with SDL_RENDER_DRIVER=software; and with that plus
+# SDL_FRAMEBUFFER_ACCELERATION=0, which are the settings our player picks by default; the ratio is
+# given against each. Each player plays each clip RUNS
 # times (default 3): the CPU figure is the least of the runs (the one least disturbed by anything
 # else on the machine), the dropped frames and first-frame time the worst.
 set -euo pipefail
@@ -50,6 +51,7 @@ for clip in mjpeg mpeg4; do
   frames=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$file")
 
   ours='' drawn='' dropped='' first='' ff_default='' ff_default_drops='' ff_soft='' ff_soft_drops=''
+  ff_same='' ff_same_drops=''
   for ((run = 0; run < runs; ++run)); do
     cpu=$(cpu_of "$player" "$file")
     ours=$(min "$ours" "$cpu")
@@ -59,6 +61,8 @@ for clip in mjpeg mpeg4; do
     ff_default=$(min "$ff_default" "$cpu") ff_default_drops=$(max "$ff_default_drops" "$(ffplay_drops)")
     cpu=$(SDL_RENDER_DRIVER=software cpu_of ffplay -hide_banner -autoexit -an -stats "$file")
     ff_soft=$(min "$ff_soft" "$cpu") ff_soft_drops=$(max "$ff_soft_drops" "$(ffplay_drops)")
+    cpu=$(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 cpu_of ffplay -hide_banner -autoexit -an -stats "$file")
+    ff_same=$(min "$ff_same" "$cpu") ff_same_drops=$(max "$ff_same_drops" "$(ffplay_drops)")
   done
 
   per() { awk -v c="$1" -v s="$seconds" 'BEGIN { printf "%.3f", c / s }'; }
@@ -66,5 +70,6 @@ for clip in mjpeg mpeg4; do
   printf '%-6s %-22s %12s %10s %18s %14s\n' "$clip" "ours" "$(per "$ours")" "-" "$drawn/$frames (${dropped} dropped)" "$first"
   printf '%-6s %-22s %12s %10s %18s %14s\n' "$clip" "ffplay (SDL default)" "$(per "$ff_default")" "$(ratio "$ours" "$ff_default")" "${ff_default_drops:-?} dropped" "-"
   printf '%-6s %-22s %12s %10s %18s %14s\n' "$clip" "ffplay (software)" "$(per "$ff_soft")" "$(ratio "$ours" "$ff_soft")" "${ff_soft_drops:-?} dropped" "-"
+  printf '%-6s %-22s %12s %10s %18s %14s\n' "$clip" "ffplay (software, fb0)" "$(per "$ff_same")" "$(ratio "$ours" "$ff_same")" "${ff_same_drops:-?} dropped" "-"
 done
 echo "$runs runs each; ratio = our CPU time / ffplay's CPU time on the same clip; targets: <= 1.0 (stretch 0.8), no drop, first frame <= 100 ms"

@@ -166,8 +166,11 @@ int SdlVideoWindow::FirstFrameDelayMs() const
 bool SdlVideoWindow::CreateWindow()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Software rendering costs least on a virtual display; an explicit SDL_RENDER_DRIVER wins.
+    // Software rendering costs least on a virtual display, and so does handing its pictures to the
+    // X server directly rather than through an OpenGL texture (SDL's default for the window's
+    // framebuffer). Explicit SDL_RENDER_DRIVER / SDL_FRAMEBUFFER_ACCELERATION settings win.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     {
         static std::mutex initLock;  // two windows may open at once on two threads
         std::lock_guard<std::mutex> hold(initLock);
@@ -182,6 +185,8 @@ bool SdlVideoWindow::CreateWindow()
     if (sdl.window) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
     if (sdl.renderer) sdl.texture = SDL_CreateTexture(sdl.renderer, SdlFormatOf(m_format), SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
     if (!sdl.texture) return false;
+    // Video is opaque: SDL would otherwise blend RGB32 pictures by their alpha, pixel by pixel.
+    SDL_SetTextureBlendMode(sdl.texture, SDL_BLENDMODE_NONE);
     sdl.windowId = SDL_GetWindowID(sdl.window);
     return true;
 }
