@@ -19,7 +19,8 @@ ff colours.avi -f lavfi -i "color=c=red:s=32x24:r=10:d=0.3,format=bgr24[a];color
 
 # One codec per clip: five frames of one colour (R 0x33, G 0x66, B 0xCC) at 25 fps.
 solid=(-f lavfi -i "color=c=0x3366CC:s=128x96:r=25:d=0.2,format=rgb24")
-ff codec-mjpeg.avi "${solid[@]}" -c:v mjpeg -q:v 2
+ff codec-mjpeg.avi "${solid[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj420p
+ff codec-mjpeg-422.avi "${solid[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj422p
 ff codec-mpeg4.avi "${solid[@]}" -c:v mpeg4 -q:v 2
 ff codec-mpeg4-xvid.avi "${solid[@]}" -c:v mpeg4 -q:v 2 -vtag XVID
 ff codec-mpeg4-divx.avi "${solid[@]}" -c:v mpeg4 -q:v 2 -vtag DIVX

@@ -179,7 +179,8 @@ HRESULT AviDecompressor::OpenCodec(const MediaType& type)
 std::vector<AVPixelFormat> AviDecompressor::OutputFormats() const
 {
     const AVCodecParameters* par = InputType().codec.get();
-    const auto native = static_cast<AVPixelFormat>(par->format);
+    auto native = static_cast<AVPixelFormat>(par->format);
+    if (native == AV_PIX_FMT_YUVJ420P) native = AV_PIX_FMT_YUV420P;  // its frames carry their range
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(native);
     const bool rgbLike = desc && (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL));
     std::vector<AVPixelFormat> formats;

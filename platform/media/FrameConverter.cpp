@@ -9,13 +9,20 @@ void FrameConverter::SetTarget(AVPixelFormat format, int width, int height)
 
 FramePtr FrameConverter::Convert(const AVFrame* in)
 {
-    bool fits = in->format == m_format && in->width == m_width && in->height == m_height;
+    // JPEG's full-range 4:2:0 has the layout of 4:2:0 and differs only in range, which the frame
+    // states itself (color_range): it passes without conversion.
+    const bool fullRange420 = in->format == AV_PIX_FMT_YUVJ420P && m_format == AV_PIX_FMT_YUV420P;
+    bool fits = (in->format == m_format || fullRange420) && in->width == m_width && in->height == m_height;
     for (int plane = 0; fits && plane < AV_NUM_DATA_POINTERS && in->data[plane]; ++plane) {
         fits = in->linesize[plane] > 0;  // the renderer takes rows top-down only
     }
     if (fits) {
         FramePtr same(av_frame_alloc());
         if (!same || av_frame_ref(same.get(), in) < 0) return nullptr;
+        if (fullRange420) {
+            same->format = AV_PIX_FMT_YUV420P;
+            same->color_range = AVCOL_RANGE_JPEG;
+        }
         return same;
     }
     m_scaler = sws_getCachedContext(m_scaler, in->width, in->height, static_cast<AVPixelFormat>(in->format), m_width,

@@ -107,11 +107,12 @@ TEST_F(SdlRendererTest, EveryFrameIsShownOrAccountedForAndTheWindowStaysAfterThe
     EXPECT_TRUE(CloseWindowTitled("Video Renderer"));
 }
 
-// The window shows the decoded colour whichever way the frames reach it: full-range YUV planes,
-// studio-range YUV planes, or RGB.
+// The window shows the decoded colour whichever way the frames reach it: full-range YUV planes
+// as decoded (MJPEG 4:2:0), converted to studio range (MJPEG 4:2:2), studio-range planes as decoded
+// (MPEG-4), or RGB.
 TEST_F(SdlRendererTest, WindowShowsTheClipsColour)
 {
-    for (const char* clip : {"codec-mjpeg.avi", "codec-mpeg4.avi", "codec-rawvideo.avi"}) {
+    for (const char* clip : {"codec-mjpeg.avi", "codec-mjpeg-422.avi", "codec-mpeg4.avi", "codec-rawvideo.avi"}) {
         SCOPED_TRACE(clip);
         Graph graph(Clip(clip));
         ASSERT_EQ(graph.rendered, S_OK);
