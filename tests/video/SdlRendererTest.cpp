@@ -158,13 +158,19 @@ TEST_F(SdlRendererTest, ClosingTheWindowEndsPlayback)
 // every object is released (checked by the fixture).
 TEST_F(SdlRendererTest, ReleasingAPlayingGraphEndsEverything)
 {
-    Graph graph(Clip("ten-seconds.avi"));
-    ASSERT_EQ(graph.rendered, S_OK);
-    graph.control->Run();
-    long code = 0;
-    int drawn = 0;
-    while (drawn < 3 && graph.events->WaitForCompletion(20, &code) == E_ABORT) graph.stats->get_FramesDrawn(&drawn);
-    EXPECT_GE(drawn, 3);
+    {
+        Graph graph(Clip("ten-seconds.avi"));
+        ASSERT_EQ(graph.rendered, S_OK);
+        graph.control->Run();
+        long code = 0;
+        int drawn = 0;
+        while (drawn < 3 && graph.events->WaitForCompletion(20, &code) == E_ABORT) graph.stats->get_FramesDrawn(&drawn);
+        EXPECT_GE(drawn, 3);
+        unsigned char rgb[3];
+        EXPECT_TRUE(WindowCentrePixel("Video Renderer", rgb));
+    }
+    unsigned char rgb[3];
+    EXPECT_FALSE(WindowCentrePixel("Video Renderer", rgb));  // the window went with the graph
 }
 
 TEST_F(SdlRendererTest, StopThenRunPlaysFromTheStartAgain)
