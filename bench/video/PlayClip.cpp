@@ -1,0 +1,88 @@
+// video_play_bench CLIP: builds the player's chain for CLIP (file source, AVI splitter, AVI
+// decompressor, rendered by the graph manager), plays it to its end through the real video
+// renderer and prints what the renderer reports:
+//   frames_drawn=N frames_dropped=N first_frame_ms=N
+// Exit status 1 when the chain cannot be built.
+
+#include <cstdio>
+#include <string>
+
+#include "platform/media/MediaGraph.h"
+#include "platform/win/TextConversion.h"
+#include "video/AviPlayer.h"
+
+namespace {
+
+bool Link(IGraphBuilder* graph, IBaseFilter* from, IBaseFilter* to)
+{
+    IPin* out = FindPinByDirection(from, PINDIR_OUTPUT);
+    IPin* in = FindPinByDirection(to, PINDIR_INPUT);
+    const bool linked = out && in && SUCCEEDED(graph->Connect(out, in));
+    SafeRelease(out);
+    SafeRelease(in);
+    return linked;
+}
+
+int Play(IGraphBuilder* graph, const std::u16string& path)
+{
+    IBaseFilter *source = nullptr, *splitter = nullptr, *decoder = nullptr, *renderer = nullptr;
+    IMediaControl* control = nullptr;
+    IMediaEvent* events = nullptr;
+    IQualProp* stats = nullptr;
+    IPin* decoded = nullptr;
+    int status = 1;
+    graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
+    graph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events));
+    if (SUCCEEDED(graph->AddSourceFilter(path.c_str(), nullptr, &source)) &&
+        SUCCEEDED(CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&splitter))) &&
+        SUCCEEDED(CoCreateInstance(CLSID_AVIDec, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&decoder))) &&
+        SUCCEEDED(graph->AddFilter(splitter, u"Splitter")) && SUCCEEDED(graph->AddFilter(decoder, u"Decoder")) &&
+        Link(graph, source, splitter) && Link(graph, splitter, decoder) &&
+        (decoded = FindPinByDirection(decoder, PINDIR_OUTPUT)) && SUCCEEDED(graph->Render(decoded)) &&
+        SUCCEEDED(graph->FindFilterByName(u"Video Renderer", &renderer)) &&
+        SUCCEEDED(renderer->QueryInterface(IID_IQualProp, reinterpret_cast<void**>(&stats)))) {
+        control->Run();
+        long code = 0;
+        events->WaitForCompletion(INFINITE, &code);
+        int drawn = 0, dropped = 0, firstMs = -1;
+        stats->get_FramesDrawn(&drawn);
+        stats->get_FramesDroppedInRenderer(&dropped);
+        stats->get_FirstFrameDelay(&firstMs);
+        std::printf("frames_drawn=%d frames_dropped=%d first_frame_ms=%d\n", drawn, dropped, firstMs);
+        status = 0;
+    } else {
+        std::fprintf(stderr, "video_play_bench: the chain could not be built\n");
+    }
+    SafeRelease(stats);
+    SafeRelease(renderer);
+    SafeRelease(decoded);
+    SafeRelease(decoder);
+    SafeRelease(splitter);
+    SafeRelease(source);
+    SafeRelease(events);
+    SafeRelease(control);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: video_play_bench CLIP\n");
+        return 2;
+    }
+    const int units = MultiByteToWideChar(CP_ACP, 0, argv[1], -1, nullptr, 0);
+    std::u16string path(static_cast<size_t>(units > 0 ? units : 1), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, argv[1], -1, path.data(), units);
+    path.resize(path.size() - 1);
+    CoInitialize(nullptr);
+    IGraphBuilder* graph = nullptr;
+    int status = 1;
+    if (SUCCEEDED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, reinterpret_cast<void**>(&graph)))) {
+        status = Play(graph, path);
+        graph->Release();
+    }
+    CoUninitialize();
+    return status;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The runtime half of COM: per-thread initialisation and object creation through a class registry.
+//
+// The registry is a runtime table, in registration order, filled on first use with the classes that
+// this layer implements. Anyone may add or take out classes at any time (that is how a host puts
+// its own renderer first, or withdraws a filter); creation sees the table as it is at the call.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/com/Unknown.h"
+
+// Creates one object and asks it for `iid`, storing the result in `object`.
+using ClassFactory = std::function<HRESULT(REFIID iid, void** object)>;
+
+struct ClassEntry {
+    CLSID clsid;
+    std::u16string name;   // friendly name, used when a graph adds an instance on its own
+    GUID category;         // e.g. CLSID_VideoRendererCategory; GUID_NULL for none
+    DWORD contexts;        // the CLSCTX_ values the class is served in
+    ClassFactory factory;
+};
+
+// Initialisation is counted per thread: the first call on a thread answers S_OK, every further
+// one S_FALSE, and each is balanced by one CoUninitialize.
+HRESULT CoInitialize(void* reserved);
+void CoUninitialize();
+// How many CoInitialize calls of the calling thread are not yet balanced.
+int CoInitializeDepth();
+
+// CO_E_NOTINITIALIZED on a thread without CoInitialize, REGDB_E_CLASSNOTREG when no registered
+// class matches both `clsid` and one of `contexts`, CLASS_E_NOAGGREGATION for an outer object.
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD contexts, REFIID iid, void** object);
+
+// Adds `entry` at the end of the table, replacing an entry of the same class in place.
+void CoRegisterClass(ClassEntry entry);
+// Takes the class out of the table; false when it was not there.
+bool CoRevokeClass(REFCLSID clsid);
+// The registered classes of `category`, in table order.
+std::vector<ClassEntry> CoClassesOfCategory(REFGUID category);
+// Restores the table to the classes this layer registers itself.
+void CoResetClassRegistry();

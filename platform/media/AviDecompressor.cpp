@@ -1,0 +1,250 @@
+#include "platform/media/AviDecompressor.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include "platform/media/FilterInternal.h"
+#include "platform/media/FrameConverter.h"
+
+namespace {
+
+// Beyond this a frame is taken for hostile input rather than video (8K is 7680 x 4320); it also
+// bounds what a renderer allocates for one picture.
+constexpr int kMaxSide = 8192;
+// Used when a stream states no frame rate: the common PAL rate.
+constexpr AVRational kFallbackFrameDuration{1, 25};
+
+struct CodecDeleter {
+    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+};
+
+class AviDecompressor;
+
+class DecoderInputPin final : public BasePin, public IMemInputPin {
+public:
+    explicit DecoderInputPin(AviDecompressor& decoder);
+
+    HRESULT QueryInterface(REFIID iid, void** object) override { return BasePin::QueryInterface(iid, object); }
+    ULONG AddRef() override { return BasePin::AddRef(); }
+    ULONG Release() override { return BasePin::Release(); }
+    HRESULT Receive(const MediaSample& sample) override;
+    HRESULT EndOfStream() override;
+
+protected:
+    HRESULT CheckMediaType(const MediaType& type) override;
+    HRESULT CompleteConnect(IPin* peer) override;
+    void BreakConnect() override;
+    void* FindInterface(REFIID iid) override { return iid == IID_IMemInputPin ? static_cast<IMemInputPin*>(this) : nullptr; }
+
+private:
+    AviDecompressor& m_decoder;
+};
+
+class DecoderOutputPin final : public BasePin {
+public:
+    explicit DecoderOutputPin(AviDecompressor& decoder);
+    HRESULT Deliver(const MediaSample& sample) { return m_receiver ? m_receiver->Receive(sample) : S_FALSE; }
+
+protected:
+    HRESULT CheckMediaType(const MediaType& type) override;
+    bool GetMediaType(int index, MediaType* type) override;
+    HRESULT CompleteConnect(IPin* peer) override;
+    void BreakConnect() override { SafeRelease(m_receiver); }
+
+private:
+    AviDecompressor& m_decoder;
+    IMemInputPin* m_receiver = nullptr;  // one reference while connected
+};
+
+class AviDecompressor final : public ComObject<AviDecompressor, BaseFilter> {
+public:
+    AviDecompressor() : ComObject(std::in_place, CLSID_AVIDec)
+    {
+        m_input = static_cast<DecoderInputPin*>(AddPin(std::make_unique<DecoderInputPin>(*this)));
+        m_output = static_cast<DecoderOutputPin*>(AddPin(std::make_unique<DecoderOutputPin>(*this)));
+    }
+    void* FindInterface(REFIID iid) { return iid == IID_IBaseFilter ? static_cast<IBaseFilter*>(this) : nullptr; }
+
+    HRESULT OpenCodec(const MediaType& type);
+    void CloseCodec() { m_codec.reset(); }
+    // The frame layouts the output offers, best first.
+    std::vector<AVPixelFormat> OutputFormats() const;
+    const MediaType& InputType() const { return m_input->Type(); }
+    bool InputConnected() const { return m_input->IsConnected(); }
+    void SetOutputFormat(AVPixelFormat format) { m_converter.SetTarget(format, InputType().width, InputType().height); }
+
+    HRESULT Decode(const AVPacket* packet);
+
+private:
+    friend class ComObject<AviDecompressor, BaseFilter>;
+    ~AviDecompressor() override = default;
+
+    HRESULT DeliverFrames();
+    REFERENCE_TIME FrameDuration() const;
+
+    DecoderInputPin* m_input;
+    DecoderOutputPin* m_output;
+    std::unique_ptr<AVCodecContext, CodecDeleter> m_codec;
+    FrameConverter m_converter;
+    FramePtr m_frame;
+    int64_t m_firstTimestamp = AV_NOPTS_VALUE;
+    REFERENCE_TIME m_nextStart = 0;
+};
+
+// --- input ---
+
+DecoderInputPin::DecoderInputPin(AviDecompressor& decoder) : BasePin(decoder, PINDIR_INPUT, u"XForm In"), m_decoder(decoder) {}
+
+HRESULT DecoderInputPin::CheckMediaType(const MediaType& type)
+{
+    if (type.majortype != MEDIATYPE_Video || !type.codec) return VFW_E_TYPE_NOT_ACCEPTED;
+    if (type.width <= 0 || type.height <= 0 || type.width > kMaxSide || type.height > kMaxSide) return VFW_E_TYPE_NOT_ACCEPTED;
+    return avcodec_find_decoder(type.codec->codec_id) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT DecoderInputPin::CompleteConnect(IPin*) { return m_decoder.OpenCodec(Type()); }
+void DecoderInputPin::BreakConnect() { m_decoder.CloseCodec(); }
+
+HRESULT DecoderInputPin::Receive(const MediaSample& sample)
+{
+    if (m_decoder.State() != State_Running) return S_FALSE;
+    return sample.packet ? m_decoder.Decode(sample.packet) : E_POINTER;
+}
+
+HRESULT DecoderInputPin::EndOfStream()
+{
+    if (m_decoder.State() != State_Running) return S_FALSE;
+    m_decoder.Decode(nullptr);
+    return S_OK;
+}
+
+// --- output ---
+
+DecoderOutputPin::DecoderOutputPin(AviDecompressor& decoder) : BasePin(decoder, PINDIR_OUTPUT, u"XForm Out"), m_decoder(decoder) {}
+
+HRESULT DecoderOutputPin::CheckMediaType(const MediaType& type)
+{
+    if (!m_decoder.InputConnected()) return VFW_E_NOT_CONNECTED;
+    const MediaType& in = m_decoder.InputType();
+    if (type.majortype != MEDIATYPE_Video || type.width != in.width || type.height != in.height) return VFW_E_TYPE_NOT_ACCEPTED;
+    return PixelFormatOfSubtype(type.subtype) != AV_PIX_FMT_NONE ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+bool DecoderOutputPin::GetMediaType(int index, MediaType* type)
+{
+    if (!m_decoder.InputConnected()) return false;
+    const std::vector<AVPixelFormat> formats = m_decoder.OutputFormats();
+    if (index < 0 || index >= static_cast<int>(formats.size())) return false;
+    const MediaType& in = m_decoder.InputType();
+    *type = MediaType();
+    type->majortype = MEDIATYPE_Video;
+    type->subtype = SubtypeOfPixelFormat(formats[index]);
+    type->pixelFormat = formats[index];
+    type->width = in.width;
+    type->height = in.height;
+    type->frameRate = in.frameRate;
+    type->timeBase = AVRational{1, 10000000};
+    return true;
+}
+
+HRESULT DecoderOutputPin::CompleteConnect(IPin* peer)
+{
+    const HRESULT hr = peer->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&m_receiver));
+    if (SUCCEEDED(hr)) m_decoder.SetOutputFormat(PixelFormatOfSubtype(Type().subtype));
+    return hr;
+}
+
+// --- filter ---
+
+HRESULT AviDecompressor::OpenCodec(const MediaType& type)
+{
+    const AVCodec* decoder = avcodec_find_decoder(type.codec->codec_id);
+    std::unique_ptr<AVCodecContext, CodecDeleter> codec(avcodec_alloc_context3(decoder));
+    if (!codec) return E_OUTOFMEMORY;
+    if (avcodec_parameters_to_context(codec.get(), type.codec.get()) < 0) return VFW_E_TYPE_NOT_ACCEPTED;
+    codec->pkt_timebase = type.timeBase;
+    // One thread: decoding runs on the splitter's streaming thread, as the platform's decoder does.
+    codec->thread_count = 1;
+    if (avcodec_open2(codec.get(), decoder, nullptr) < 0) return VFW_E_TYPE_NOT_ACCEPTED;
+    m_frame.reset(av_frame_alloc());
+    if (!m_frame) return E_OUTOFMEMORY;
+    m_codec = std::move(codec);
+    m_firstTimestamp = AV_NOPTS_VALUE;
+    m_nextStart = 0;
+    return S_OK;
+}
+
+std::vector<AVPixelFormat> AviDecompressor::OutputFormats() const
+{
+    const AVCodecParameters* par = InputType().codec.get();
+    auto native = static_cast<AVPixelFormat>(par->format);
+    if (native == AV_PIX_FMT_YUVJ420P) native = AV_PIX_FMT_YUV420P;  // its frames carry their range
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(native);
+    const bool rgbLike = desc && (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL));
+    std::vector<AVPixelFormat> formats;
+    if (SubtypeOfPixelFormat(native) != GUID_NULL) formats.push_back(native);
+    for (AVPixelFormat f : rgbLike ? std::vector<AVPixelFormat>{AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV420P}
+                                   : std::vector<AVPixelFormat>{AV_PIX_FMT_YUV420P, AV_PIX_FMT_BGRA}) {
+        if (f != native) formats.push_back(f);
+    }
+    return formats;
+}
+
+REFERENCE_TIME AviDecompressor::FrameDuration() const
+{
+    const AVRational rate = InputType().frameRate;
+    const AVRational duration = rate.num > 0 && rate.den > 0 ? av_inv_q(rate) : kFallbackFrameDuration;
+    return ToReferenceTime(1, duration);
+}
+
+// Decodes one packet (null: drains the decoder and ends the stream downstream). A packet the codec
+// rejects is skipped, as players skip corrupt data; only the receiver's answer stops the stream.
+HRESULT AviDecompressor::Decode(const AVPacket* packet)
+{
+    if (!m_codec) return VFW_E_NOT_CONNECTED;
+    avcodec_send_packet(m_codec.get(), packet);
+    const HRESULT hr = DeliverFrames();
+    if (!packet) {
+        avcodec_flush_buffers(m_codec.get());
+        m_firstTimestamp = AV_NOPTS_VALUE;
+        m_nextStart = 0;
+        if (IPin* peer = m_output->Peer()) peer->EndOfStream();
+    }
+    return hr;
+}
+
+HRESULT AviDecompressor::DeliverFrames()
+{
+    while (avcodec_receive_frame(m_codec.get(), m_frame.get()) >= 0) {
+        const int64_t ts = m_frame->best_effort_timestamp;
+        REFERENCE_TIME start = m_nextStart;
+        if (ts != AV_NOPTS_VALUE && InputType().timeBase.num > 0) {
+            if (m_firstTimestamp == AV_NOPTS_VALUE) m_firstTimestamp = ts;
+            start = ToReferenceTime(ts - m_firstTimestamp, InputType().timeBase);
+        }
+        const REFERENCE_TIME stop = start + FrameDuration();
+        m_nextStart = stop;
+        FramePtr out = m_converter.Convert(m_frame.get());
+        av_frame_unref(m_frame.get());
+        if (!out) continue;
+        MediaSample sample;
+        sample.frame = out.get();
+        sample.start = start;
+        sample.stop = stop;
+        const HRESULT hr = m_output->Deliver(sample);
+        if (hr != S_OK) return hr;
+    }
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CreateAviDecompressor(REFIID iid, void** object)
+{
+    AviDecompressor* decoder = new AviDecompressor;
+    const HRESULT hr = decoder->QueryInterface(iid, object);
+    decoder->Release();
+    return hr;
+}

@@ -1,0 +1,124 @@
+#include "platform/media/VideoRenderer.h"
+
+#include "platform/media/FilterInternal.h"
+#include "platform/media/SdlVideoWindow.h"
+
+namespace {
+
+class VideoRenderer;
+
+class RendererInputPin final : public BasePin, public IMemInputPin {
+public:
+    explicit RendererInputPin(VideoRenderer& renderer);
+
+    HRESULT QueryInterface(REFIID iid, void** object) override { return BasePin::QueryInterface(iid, object); }
+    ULONG AddRef() override { return BasePin::AddRef(); }
+    ULONG Release() override { return BasePin::Release(); }
+    HRESULT Receive(const MediaSample& sample) override;
+    HRESULT EndOfStream() override;
+
+protected:
+    HRESULT CheckMediaType(const MediaType& type) override
+    {
+        const AVPixelFormat format = PixelFormatOfSubtype(type.subtype);
+        return type.majortype == MEDIATYPE_Video && SdlCanShow(format) && type.width > 0 && type.height > 0
+                   ? S_OK
+                   : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    HRESULT CompleteConnect(IPin* peer) override;
+    void BreakConnect() override;
+    void* FindInterface(REFIID iid) override { return iid == IID_IMemInputPin ? static_cast<IMemInputPin*>(this) : nullptr; }
+
+private:
+    VideoRenderer& m_renderer;
+};
+
+class VideoRenderer final : public ComObject<VideoRenderer, BaseFilter, IQualProp> {
+public:
+    VideoRenderer() : ComObject(std::in_place, CLSID_VideoRenderer) { m_input = static_cast<RendererInputPin*>(AddPin(std::make_unique<RendererInputPin>(*this))); }
+
+    void* FindInterface(REFIID iid)
+    {
+        if (iid == IID_IBaseFilter) return static_cast<IBaseFilter*>(this);
+        if (iid == IID_IQualProp) return static_cast<IQualProp*>(this);
+        return nullptr;
+    }
+
+    HRESULT get_FramesDroppedInRenderer(int* frames) override
+    {
+        if (!frames) return E_POINTER;
+        *frames = m_window ? m_window->FramesDropped() : 0;
+        return S_OK;
+    }
+    HRESULT get_FramesDrawn(int* frames) override
+    {
+        if (!frames) return E_POINTER;
+        *frames = m_window ? m_window->FramesDrawn() : 0;
+        return S_OK;
+    }
+    HRESULT get_FirstFrameDelay(int* ms) override
+    {
+        if (!ms) return E_POINTER;
+        *ms = m_window ? m_window->FirstFrameDelayMs() : -1;
+        return *ms >= 0 ? S_OK : S_FALSE;
+    }
+
+    HRESULT OpenWindow(const MediaType& type)
+    {
+        SdlVideoWindow::Events events;
+        events.completed = [this] { NotifyEvent(EC_COMPLETE); };
+        events.userClosed = [this] { NotifyEvent(EC_USERABORT); };
+        events.failed = [this] { NotifyEvent(EC_ERRORABORT); };
+        m_window = SdlVideoWindow::Open(type.width, type.height, PixelFormatOfSubtype(type.subtype), std::move(events));
+        return m_window ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    void CloseWindow() { m_window.reset(); }
+    SdlVideoWindow* Window() const { return m_window.get(); }
+
+protected:
+    HRESULT OnRun(REFERENCE_TIME start) override
+    {
+        if (m_window) m_window->Start(start);
+        return S_OK;
+    }
+    void OnStop() override
+    {
+        if (m_window) m_window->Stop();
+    }
+
+private:
+    friend class ComObject<VideoRenderer, BaseFilter, IQualProp>;
+    ~VideoRenderer() override = default;
+
+    RendererInputPin* m_input;
+    std::unique_ptr<SdlVideoWindow> m_window;  // exists while the input is connected
+};
+
+RendererInputPin::RendererInputPin(VideoRenderer& renderer) : BasePin(renderer, PINDIR_INPUT, u"Input"), m_renderer(renderer) {}
+
+HRESULT RendererInputPin::CompleteConnect(IPin*) { return m_renderer.OpenWindow(Type()); }
+void RendererInputPin::BreakConnect() { m_renderer.CloseWindow(); }
+
+HRESULT RendererInputPin::Receive(const MediaSample& sample)
+{
+    SdlVideoWindow* window = m_renderer.Window();
+    if (!sample.frame) return E_POINTER;
+    if (!window || m_renderer.State() != State_Running) return S_FALSE;
+    return window->Push(sample.frame, sample.start, sample.stop);
+}
+
+HRESULT RendererInputPin::EndOfStream()
+{
+    if (SdlVideoWindow* window = m_renderer.Window()) window->EndOfStream();
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CreateVideoRenderer(REFIID iid, void** object)
+{
+    VideoRenderer* renderer = new VideoRenderer;
+    const HRESULT hr = renderer->QueryInterface(iid, object);
+    renderer->Release();
+    return hr;
+}

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Makes the small, deterministic clips of the video tests: make-clips.sh OUTDIR. Every clip comes
+# from ffmpeg's own generators; nothing is downloaded. Idempotent: existing clips are kept.
+set -euo pipefail
+out=$1
+mkdir -p "$out"
+
+ff() {  # ff NAME ARGS...: writes $out/NAME unless it exists
+  local name=$1; shift
+  [[ -s "$out/$name" ]] && return 0
+  ffmpeg -hide_banner -loglevel error -nostdin -y "$@" -fflags +bitexact -flags:v +bitexact -map_metadata -1 \
+    "$out/$name.tmp.${name##*.}"
+  mv "$out/$name.tmp.${name##*.}" "$out/$name"
+}
+
+# Three red, three green, three blue frames, uncompressed, 10 fps: exact colours, known times.
+ff colours.avi -f lavfi -i "color=c=red:s=32x24:r=10:d=0.3,format=bgr24[a];color=c=lime:s=32x24:r=10:d=0.3,format=bgr24[b];color=c=blue:s=32x24:r=10:d=0.3,format=bgr24[c];[a][b][c]concat=n=3:v=1:a=0" \
+  -c:v rawvideo -pix_fmt bgr24
+
+# One codec per clip: five frames of one colour (R 0x33, G 0x66, B 0xCC) at 25 fps.
+solid=(-f lavfi -i "color=c=0x3366CC:s=128x96:r=25:d=0.2,format=rgb24")
+ff codec-mjpeg.avi "${solid[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj420p
+ff codec-mjpeg-422.avi "${solid[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj422p
+ff codec-mpeg4.avi "${solid[@]}" -c:v mpeg4 -q:v 2
+ff codec-mpeg4-xvid.avi "${solid[@]}" -c:v mpeg4 -q:v 2 -vtag XVID
+ff codec-mpeg4-divx.avi "${solid[@]}" -c:v mpeg4 -q:v 2 -vtag DIVX
+ff codec-mpeg4-dx50.avi "${solid[@]}" -c:v mpeg4 -q:v 2 -vtag DX50
+ff codec-msmpeg4v2.avi "${solid[@]}" -c:v msmpeg4v2 -q:v 2
+ff codec-msmpeg4v3.avi "${solid[@]}" -c:v msmpeg4 -q:v 2
+ff codec-wmv1.avi "${solid[@]}" -c:v wmv1 -q:v 2
+ff codec-wmv2.avi "${solid[@]}" -c:v wmv2 -q:v 2
+ff codec-h263.avi "${solid[@]}" -c:v h263 -q:v 2
+ff codec-rawvideo.avi "${solid[@]}" -c:v rawvideo -pix_fmt bgr24
+ff codec-msvideo1.avi "${solid[@]}" -c:v msvideo1
+ff codec-cinepak.avi "${solid[@]}" -c:v cinepak
+ff codec-huffyuv.avi "${solid[@]}" -c:v huffyuv
+ff codec-ffv1.avi "${solid[@]}" -c:v ffv1
+ff codec-mpeg1video.avi "${solid[@]}" -c:v mpeg1video -q:v 2
+ff codec-mpeg2video.avi "${solid[@]}" -c:v mpeg2video -q:v 2
+ff codec-png.avi "${solid[@]}" -c:v png
+ff codec-zmbv.avi "${solid[@]}" -c:v zmbv
+ff codec-utvideo.avi "${solid[@]}" -c:v utvideo
+encoders=$(ffmpeg -hide_banner -encoders 2>/dev/null)
+if [[ "$encoders" == *" libx264 "* ]]; then
+  ff codec-h264.avi "${solid[@]}" -c:v libx264 -qp 10 -threads 1 -pix_fmt yuv420p
+fi
+
+# Not AVI: the same kind of content in MP4.
+ff not-avi.mp4 "${solid[@]}" -c:v mpeg4 -q:v 2
+# An audio stream first, then video.
+ff audio-first.avi -f lavfi -i "sine=f=440:r=8000:d=0.2" "${solid[@]}" -map 0:a -map 1:v -c:a pcm_s16le -c:v mpeg4
+# Two video streams: red first, blue second.
+ff two-video.avi -f lavfi -i "color=c=red:s=32x24:r=10:d=0.3,format=bgr24" -f lavfi -i "color=c=blue:s=32x24:r=10:d=0.3,format=bgr24" \
+  -map 0:v -map 1:v -c:v rawvideo -pix_fmt bgr24
+# A video stream without a single frame.
+ff no-frames.avi -f lavfi -i "color=c=red:s=32x24:r=10:d=0.3" -frames:v 0 -c:v rawvideo -pix_fmt bgr24
+# One second of a moving pattern, for the real window.
+ff one-second.avi -f lavfi -i "testsrc2=s=320x240:r=25:d=1" -c:v mpeg4 -q:v 3
+# Ten seconds, for closing the window half-way.
+ff ten-seconds.avi -f lavfi -i "testsrc2=s=160x120:r=25:d=10" -c:v mpeg4 -q:v 5

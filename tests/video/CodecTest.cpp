@@ -1,0 +1,61 @@
+// Every codec in the table reaches the renderer: the right number of frames, each of the clip's one
+// colour. The decoder relies on the codec parameters of the file, so no codec is named in it.
+
+#include "video/AviPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "VideoTestSupport.h"
+
+namespace {
+
+struct CodecCase {
+    const char* clip;
+    int tolerance;  // per sample, against R 0x33, G 0x66, B 0xCC; lossy codecs and YUV round-trips drift
+};
+
+const CodecCase kCodecs[] = {
+    {"codec-mjpeg.avi", 6},      {"codec-mjpeg-422.avi", 6},  {"codec-mpeg4.avi", 6},      {"codec-mpeg4-xvid.avi", 6},
+    {"codec-mpeg4-divx.avi", 6}, {"codec-mpeg4-dx50.avi", 6}, {"codec-msmpeg4v2.avi", 6},
+    {"codec-msmpeg4v3.avi", 6},  {"codec-wmv1.avi", 6},       {"codec-wmv2.avi", 6},
+    {"codec-h263.avi", 6},       {"codec-rawvideo.avi", 0},   {"codec-msvideo1.avi", 8},
+    {"codec-cinepak.avi", 12},   {"codec-huffyuv.avi", 4},    {"codec-ffv1.avi", 4},
+    {"codec-mpeg1video.avi", 6}, {"codec-mpeg2video.avi", 6}, {"codec-png.avi", 0},
+    {"codec-zmbv.avi", 0},       {"codec-utvideo.avi", 4},    {"codec-h264.avi", 6},
+};
+
+void PrintTo(const CodecCase& c, std::ostream* os) { *os << c.clip; }
+
+class CodecTest : public VideoTest, public ::testing::WithParamInterface<CodecCase> {};
+
+TEST_P(CodecTest, EveryFrameReachesTheRendererInItsColour)
+{
+    const std::string path = Clip(GetParam().clip);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "this ffmpeg has no encoder for " << GetParam().clip;
+    auto recording = std::make_shared<Recording>();
+    UseRecordingRenderer(recording);
+    MessageBoxRecorder boxes;
+    { AviPlayer player(CString(path.c_str()), true); }
+    EXPECT_TRUE(boxes.boxes.empty());
+    const std::vector<RecordedFrame> frames = recording->Frames();
+    EXPECT_EQ(frames.size(), 5u);
+    for (const RecordedFrame& f : frames) {
+        EXPECT_NEAR(f.red, 0x33, GetParam().tolerance);
+        EXPECT_NEAR(f.green, 0x66, GetParam().tolerance);
+        EXPECT_NEAR(f.blue, 0xCC, GetParam().tolerance);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, CodecTest, ::testing::ValuesIn(kCodecs), [](const auto& info) {
+    std::string name = info.param.clip;
+    name = name.substr(6, name.size() - 10);  // between "codec-" and ".avi"
+    for (char& c : name) {
+        if (c == '-') c = '_';
+    }
+    return name;
+});
+
+}  // namespace
