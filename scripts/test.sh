@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole suite twice: built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then as the release build. Tests that need a display run on an Xvfb
-# server that this script starts; image-window tests use Qt's offscreen platform.
+# Installs what is missing, builds, and runs the whole suite three times: built with
+# ThreadSanitizer (scripts/tsan.sh), with AddressSanitizer and UndefinedBehaviorSanitizer, and as the
+# release build. Tests that need a display run on an Xvfb server that this script starts;
+# image-window tests use Qt's offscreen platform.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -9,6 +10,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_init_order=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+echo "== suite, ThreadSanitizer build"
+"$root/scripts/tsan.sh"
 
 "$root/scripts/build.sh" asan -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=address,undefined -DMORVANE_BUILD_TESTS=ON \
   -DMORVANE_BUILD_BENCHMARKS=OFF

@@ -181,6 +181,7 @@ TEST(PixelOps, RowWiseLoopsMatchTheIteratorWalkByteForByte)
     EXPECT_GT(whitenedImages, 10) << "the fixtures must exercise both outcomes of the whitening";
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Runs in a child process: exits with 0 when the image came out unchanged.
 [[noreturn]] void EdgeMapUnderAddressSpaceLimit()
 {
@@ -196,14 +197,15 @@ TEST(PixelOps, RowWiseLoopsMatchTheIteratorWalkByteForByte)
     ComputeEdgeMap(image.get());
     std::exit(std::memcmp(image->imageData, before.data(), before.size()) == 0 ? 0 : 1);
 }
+#endif
 
 // Without memory for its snapshot the edge map leaves the image as it was instead of failing.
 // The address-space limit is set in a child process; sanitizers reserve too much address space to
 // take part.
 TEST(ComputeEdgeMap, MissingSnapshotLeavesTheImageUnchanged)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "address-space limits do not combine with AddressSanitizer";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "address-space limits do not combine with the sanitizers' shadow memory";
 #else
     EXPECT_EXIT(EdgeMapUnderAddressSpaceLimit(), testing::ExitedWithCode(0), "");
 #endif
