@@ -11,7 +11,7 @@ int main(int argc, char** argv)
 {
     std::string reason;
     if (!CanReachDisplay(&reason)) {
-        std::fprintf(stderr, "%s: %s\n", argc > 0 ? argv[0] : "morvane", reason.c_str());
+        std::fprintf(stderr, "morvane: %s\n", reason.c_str());
         return 2;
     }
     return AfxWinMain(argc, argv);

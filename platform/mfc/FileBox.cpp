@@ -48,14 +48,18 @@ FileBox::FileBox(QWidget* parent, FileBoxSettings settings)
 
     QStringList descriptions;
     for (const FileFilterChoice& choice : m_settings.choices) descriptions.append(choice.description);
-    if (!descriptions.isEmpty()) {
+    auto* combo = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!descriptions.isEmpty() && combo) {
         setNameFilters(descriptions);
+        // Qt simplifies the blanks of a filter; the platform shows each description as written.
+        for (int index = 0; index < descriptions.size() && index < combo->count(); ++index) {
+            combo->setItemText(index, descriptions[index]);
+        }
         const int initial = qBound(0, m_settings.initialChoice, descriptions.size() - 1);
-        selectNameFilter(descriptions[initial]);
+        combo->setCurrentIndex(initial);
         UseChoice(initial);
+        connect(this, &QFileDialog::filterSelected, this, [this, combo] { UseChoice(combo->currentIndex()); });
     }
-    connect(this, &QFileDialog::filterSelected, this,
-            [this, descriptions](const QString& description) { UseChoice(descriptions.indexOf(description)); });
     if (!m_settings.initialName.isEmpty()) selectFile(m_settings.initialName);
 }
 
@@ -76,7 +80,15 @@ void FileBox::accept()
         typed = typed.mid(1, typed.size() - 2);
     }
     if (typed.isEmpty()) return;
-    const QString path = QDir::cleanPath(QDir::isAbsolutePath(typed) ? typed : directory().absoluteFilePath(typed));
+    QString path = QDir::cleanPath(QDir::isAbsolutePath(typed) ? typed : directory().absoluteFilePath(typed));
+    if (!QFileInfo::exists(path)) {
+        // Qt replaces the text by the bare name of the file it selected for a path typed in full
+        // while the field had no focus; that name belongs to the selected file, not to the folder
+        // on show.
+        for (const QString& selected : selectedFiles()) {
+            if (QFileInfo(selected).fileName() == typed) path = selected;
+        }
+    }
 
     const QFileInfo named(path);
     if (named.isDir()) {
