@@ -139,7 +139,9 @@ public:
     int Present(HWND, LPCSTR text, LPCSTR caption, UINT) override
     {
         boxes.push_back({text ? text : "", caption ? caption : ""});
-        if (onShow) onShow();
+        // A copy, so that the action may replace itself while it runs.
+        const std::function<void()> action = onShow;
+        if (action) action();
         return IDOK;
     }
 
