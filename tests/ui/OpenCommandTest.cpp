@@ -42,6 +42,7 @@ protected:
         const std::string command =
             "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -t 0.3 -c:v mjpeg '" + clip + "'";
         s_haveClip = std::system(command.c_str()) == 0;
+        if (s_haveClip) std::filesystem::copy_file(clip, s_dir->File("other clip.avi"));
     }
     static void TearDownTestSuite()
     {
@@ -186,6 +187,34 @@ TEST_F(OpenCommand, ClipListsItsFiltersSortedAndImageAfterItKeepsThem)
         EXPECT_EQ(g_pPlayer, nullptr);
         ASSERT_NE(g_pProcessor, nullptr);
         EXPECT_EQ(Entries(dlg), listed);
+    });
+}
+
+TEST_F(OpenCommand, SecondClipReplacesTheFirstAndItsNames)
+{
+    ASSERT_TRUE(s_haveClip) << "ffmpeg could not make the test clip";
+    CImageLabDlg dlg;
+    RunDialog(dlg, [&](DialogHost& host) {
+        Open(host, File("clip.avi"));
+        const AviPlayer* const first = g_pPlayer;
+        ASSERT_NE(first, nullptr);
+        const std::vector<std::string> firstNames = Entries(dlg);
+
+        Open(host, File("other clip.avi"));
+        ASSERT_NE(g_pPlayer, nullptr);
+        std::vector<std::string> secondNames;
+        for (const CString& name : g_pPlayer->GetFilterNames()) secondNames.push_back(name.str());
+        const std::vector<std::string> listed = Entries(dlg);
+        EXPECT_EQ(listed.size(), secondNames.size());
+        for (const std::string& name : secondNames) {
+            EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+        }
+        // Names that only the first clip's graph had are gone (its source is named by its path).
+        for (const std::string& name : firstNames) {
+            if (std::find(secondNames.begin(), secondNames.end(), name) == secondNames.end()) {
+                EXPECT_EQ(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+            }
+        }
     });
 }
 
