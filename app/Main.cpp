@@ -1,0 +1,5 @@
+// The program's single application object; the platform's entry code runs it.
+
+#include "app/ImageLabApp.h"
+
+CImageLabApp theApp;

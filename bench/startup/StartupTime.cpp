@@ -1,0 +1,91 @@
+// Starts a program and measures the wall-clock time until its top-level window with a given title
+// is mapped on the X server, watched from outside through the root window's structure events, so
+// the program needs no hook of its own. The program is then ended with SIGTERM.
+//
+//   startup_time TITLE PROGRAM [ARGS...]   prints the seconds as one number; exit 1 on failure.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Without a window manager a program's window is a child of the root, with a manager it is inside
+// a frame; the title is searched down from the mapped window.
+bool HasTitle(Display* display, Window window, const char* title, int depth = 0)
+{
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        const bool same = std::strcmp(name, title) == 0;
+        XFree(name);
+        if (same) return true;
+    }
+    if (depth > 2) return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) found = HasTitle(display, children[i], title, depth + 1);
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s TITLE PROGRAM [ARGS...]\n", argv[0]);
+        return 1;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "startup_time: no X display\n");
+        return 1;
+    }
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(argv[2], argv + 2);
+        _exit(127);
+    }
+    int result = 1;
+    for (bool shown = false; !shown;) {
+        // Waits for X events, but wakes up now and then to notice a program that ended early.
+        pollfd x11 = {ConnectionNumber(display), POLLIN, 0};
+        poll(&x11, 1, 100);
+        while (XPending(display) && !shown) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && HasTitle(display, event.xmap.window, argv[1])) {
+                const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+                std::printf("%.4f\n", elapsed.count());
+                result = 0;
+                shown = true;
+            }
+        }
+        if (shown) break;
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            std::fprintf(stderr, "startup_time: the program ended before showing \"%s\"\n", argv[1]);
+            XCloseDisplay(display);
+            return 1;
+        }
+    }
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    XCloseDisplay(display);
+    return result;
+}

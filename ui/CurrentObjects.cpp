@@ -1,0 +1,29 @@
+#include "ui/CurrentObjects.h"
+
+#include <exception>
+
+#include "imaging/ImageProcessor.h"
+#include "video/AviPlayer.h"
+
+ImageProcessor* g_pProcessor = nullptr;
+AviPlayer* g_pPlayer = nullptr;
+
+void ReleaseCurrentObjects()
+{
+    ImageProcessor* processor = g_pProcessor;
+    g_pProcessor = nullptr;
+    delete processor;
+    AviPlayer* player = g_pPlayer;
+    g_pPlayer = nullptr;
+    delete player;
+}
+
+void ReleaseEverythingShown()
+{
+    ReleaseCurrentObjects();
+    try {
+        // HighGUI refuses (with an exception) when it never made a window.
+        cvDestroyAllWindows();
+    } catch (const std::exception&) {
+    }
+}
