@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [[ -z "${MORVANE_SCREENSHOT_INNER:-}" ]]; then
   "$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release
   "$root/scripts/make-samples.sh"
-  exec env MORVANE_SCREENSHOT_INNER=1 xvfb-run -a -s "-screen 0 1600x1100x24" "$0" "$@"
+  exec env MORVANE_SCREENSHOT_INNER=1 "$root/scripts/with-xvfb.sh" 1600x1100 "$0" "$@"
 fi
 
 source "$root/tests/e2e/lib.sh"

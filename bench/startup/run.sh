@@ -8,15 +8,15 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 runs=${1:-11}
 if [[ -z "${MORVANE_BENCH_INNER:-}" ]]; then
   "$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release
-  exec env MORVANE_BENCH_INNER=1 xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$runs"
+  exec env MORVANE_BENCH_INNER=1 "$root/scripts/with-xvfb.sh" 1920x1200 "$0" "$runs"
 fi
 
 tool=$root/build/release/bench/startup/startup_time
 program=$root/build/release/app/morvane
-"$tool" Morvane "$program" >/dev/null  # warm-up
+"$tool" Morvane "$program" >/dev/null 2>&1  # warm-up
 times=()
 for _ in $(seq "$runs"); do
-  times+=("$("$tool" Morvane "$program")")
+  times+=("$("$tool" Morvane "$program" 2>/dev/null)")
 done
 printf '%s\n' "${times[@]}" | sort -n | awk '
   { t[NR] = $1 }
