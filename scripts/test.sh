@@ -19,7 +19,7 @@ echo "== suite, ThreadSanitizer build"
 "$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_TESTS=ON -DMORVANE_BUILD_BENCHMARKS=ON
 
 run_suite() {
-  xvfb-run -a -s "-screen 0 1920x1200x24" ctest --test-dir "$root/build/$1" --output-on-failure -j "$(nproc)"
+  "$root/scripts/with-xvfb.sh" 1920x1200 ctest --test-dir "$root/build/$1" --output-on-failure -j "$(nproc)"
 }
 echo "== suite, AddressSanitizer + UndefinedBehaviorSanitizer build"
 run_suite asan

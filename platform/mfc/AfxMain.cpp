@@ -1,9 +1,11 @@
-// The process's entry. The application object is a static object of the program; this only
-// checks that there is a screen to show it on, and hands over to the platform's entry code.
+// The process's entry. The application object is a static object of the program; this checks
+// that there is a screen to show it on, keeps freed image memory for reuse, and hands over to the
+// platform's entry code.
 
 #include <cstdio>
 #include <string>
 
+#include "platform/cv/ImageMemory.h"
 #include "platform/mfc/DisplayCheck.h"
 #include "platform/mfc/WinApp.h"
 
@@ -14,5 +16,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "morvane: %s\n", reason.c_str());
         return 2;
     }
+    KeepImageMemoryForReuse();
     return AfxWinMain(argc, argv);
 }
