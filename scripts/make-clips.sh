@@ -52,6 +52,8 @@ ff audio-first.avi -f lavfi -i "sine=f=440:r=8000:d=0.2" "${solid[@]}" -map 0:a 
 # Two video streams: red first, blue second.
 ff two-video.avi -f lavfi -i "color=c=red:s=32x24:r=10:d=0.3,format=bgr24" -f lavfi -i "color=c=blue:s=32x24:r=10:d=0.3,format=bgr24" \
   -map 0:v -map 1:v -c:v rawvideo -pix_fmt bgr24
+# A single red frame.
+ff one-frame.avi -f lavfi -i "color=c=red:s=32x24:r=10:d=0.1,format=bgr24" -frames:v 1 -c:v rawvideo -pix_fmt bgr24
 # A video stream without a single frame.
 ff no-frames.avi -f lavfi -i "color=c=red:s=32x24:r=10:d=0.3" -frames:v 0 -c:v rawvideo -pix_fmt bgr24
 # One second of a moving pattern, for the real window.

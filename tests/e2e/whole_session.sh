@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# A whole session as a user has it: open an image, run "Erosione", "Scanna e sbianca" and "Bordi",
+# open a clip and watch it to its end, then leave with OK. Run against the sanitizer build, the
+# program's exit status also carries every leak and memory error of the session.
+#   whole_session.sh PROGRAM      (needs an X display)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/lib.sh"
+program=$(realpath "$1")
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+green="30,200,20"
+blue="30,40,200"
+convert -size 800x300 "xc:rgb($green)" -size 800x300 "xc:rgb($blue)" +append "BMP3:$work/wide.bmp"
+ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i "testsrc2=s=160x120:r=25:d=0.6" -c:v mpeg4 "$work/clip.avi"
+
+cd "$work"
+"$program" 2>"$work/stderr" &
+pid=$!
+
+open_file() {
+  click_dialog_units "$dialog" 36 14                # "Apri Immagine", at 7,7 size 58x14
+  local box
+  box=$(wait_window "Open Image")
+  xdotool windowfocus --sync "$box"
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+}
+
+dialog=$(wait_window Morvane)
+open_file "$work/wide.bmp"
+original=$(wait_window "Immagine Originale")
+read -r width height < <(window_size "$original")
+left="$(( width / 4 )) $(( height / 2 ))"
+
+click_dialog_units "$dialog" 206 14                 # "Erosione", at 167,7 size 79x15
+result=$(wait_window "Immagine Risultante")
+expect_colour "eroded, left half" "$(pixel_of "$result" $left)" "$green" || exit 1
+click_dialog_units "$dialog" 207 33                 # "Scanna e sbianca", at 167,26 size 80x14
+expect_colour "whitened, left half" "$(pixel_of "$result" $left)" "255,255,255" || exit 1
+click_dialog_units "$dialog" 207 52                 # "Bordi", at 167,45 size 81x14
+expect_colour "edges, left half" "$(pixel_of "$result" $left)" "0,0,0" || exit 1
+
+open_file "$work/clip.avi"
+wait_window "Video Renderer" >/dev/null
+echo "ok   the clip plays in the renderer's window"
+
+click_dialog_units "$dialog" 288 15                 # OK, taken once the clip has ended
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+if kill -0 "$pid" 2>/dev/null; then echo "FAIL: the program did not end after OK" >&2; exit 1; fi
+status=0
+wait "$pid" || status=$?
+pid=
+cat "$work/stderr" >&2
+(( status == 0 )) || { echo "FAIL: the program ended with status $status" >&2; exit 1; }
+echo "ok   the program ended cleanly after OK"
