@@ -49,7 +49,12 @@ click_dialog_units "$dialog" 207 52                 # "Bordi", at 167,45 size 81
 expect_colour "edges, left half" "$(pixel_of "$result" $left)" "0,0,0" || exit 1
 
 open_file "$work/clip.avi"
-wait_window "Video Renderer" >/dev/null
+# SDL names its window in a way xdotool's search does not match; the window tree shows the name.
+for _ in $(seq 300); do
+  xwininfo -root -tree | grep -q '"Video Renderer"' && break
+  sleep 0.2
+done
+xwininfo -root -tree | grep -q '"Video Renderer"' || { echo "FAIL: no window \"Video Renderer\" appeared" >&2; exit 1; }
 echo "ok   the clip plays in the renderer's window"
 
 click_dialog_units "$dialog" 288 15                 # OK, taken once the clip has ended
