@@ -23,6 +23,10 @@ void EdgeScalar(std::uint8_t* __restrict out, const std::uint8_t* cur, const std
 // the odd outputs. The low byte of each even result and the low byte of each odd result moved up
 // by 8 bits interleave back into output order.
 
+// The row above is still in the cache from the previous row; the current row is asked for ahead of
+// the hardware prefetcher. A prefetch past the image is harmless: it never faults.
+constexpr int kPrefetchAhead = 768;
+
 #define MORVANE_SSSE3 __attribute__((target("ssse3")))
 #define MORVANE_AVX2 __attribute__((target("avx2")))
 
@@ -33,6 +37,7 @@ MORVANE_SSSE3 int EdgeBlocksSsse3(std::uint8_t* out, const std::uint8_t* cur, co
     auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     int i = 0;
     for (; i + 16 <= count; i += 16) {
+        _mm_prefetch(reinterpret_cast<const char*>(cur + i + kPrefetchAhead), _MM_HINT_T0);
         const __m128i even = _mm_sub_epi16(_mm_maddubs_epi16(load(cur + i - 1), ones),
                                            _mm_maddubs_epi16(load(above + i - 1), ones));
         const __m128i odd = _mm_sub_epi16(_mm_maddubs_epi16(load(cur + i), ones),
@@ -55,6 +60,7 @@ MORVANE_AVX2 int EdgeBlocksAvx2(std::uint8_t* out, const std::uint8_t* cur, cons
     const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
     int i = 0;
     for (; i + 32 <= count; i += 32) {
+        _mm_prefetch(reinterpret_cast<const char*>(cur + i + kPrefetchAhead), _MM_HINT_T0);
         const __m256i even = _mm256_sub_epi16(_mm256_maddubs_epi16(LoadAvx2(cur + i - 1), ones),
                                               _mm256_maddubs_epi16(LoadAvx2(above + i - 1), ones));
         const __m256i odd = _mm256_sub_epi16(_mm256_maddubs_epi16(LoadAvx2(cur + i), ones),
@@ -65,7 +71,6 @@ MORVANE_AVX2 int EdgeBlocksAvx2(std::uint8_t* out, const std::uint8_t* cur, cons
     }
     return i;
 }
-
 #endif
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "imaging/PixelIterator.h"
 #include "imaging/WhitenKernel.h"
 
-
 void WhitenGreenDominant(IplImage* image)
 {
     if (!image || image->nChannels != 3 || image->width <= 0) return;

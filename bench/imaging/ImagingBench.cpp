@@ -5,7 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <random>
@@ -125,51 +128,58 @@ const Operation kOperations[] = {
     {"cvErode x2", ErodeTwice},
 };
 
-// Keeps every run's time per iteration so that the ratios can be printed after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+constexpr int kRounds = 15;
+constexpr int kCallsPerRound = 5;
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // Medians of repeated runs: this machine's neighbours make single runs jump.
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && run.iterations > 0)
-                m_seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
+double Elapsed(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCallsPerRound; ++i) {
+        work();
+        benchmark::ClobberMemory();
     }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
-    void PrintRatios() const
-    {
-        for (const Size& size : kSizes) {
-            const std::string suffix = std::string("/") + size.name;
-            const double anchor = Seconds("memcpy" + suffix);
-            if (anchor <= 0) continue;
-            std::printf("\n%s, time as a multiple of memcpy (%.3f ms):\n", size.name, anchor * 1e3);
-            for (const Operation& op : kOperations)
-                std::printf("  %-22s %6.2fx\n", op.name, Seconds(op.name + suffix) / anchor);
-            const double whiten = Seconds("WhitenGreenDominant" + suffix);
-            const double edges = Seconds("ComputeEdgeMap" + suffix);
-            const double whitenCv = Seconds("OpenCV whitening" + suffix);
-            const double edgesCv = Seconds("OpenCV edge map" + suffix);
-            std::printf("  speed-up over OpenCV: whitening %.1fx, edge map %.1fx\n", whitenCv / whiten, edgesCv / edges);
-            if (size.width == 3840) {
-                std::printf("  targets: whitening <= 1.0x memcpy: %s; edge map <= 2.5x memcpy: %s; "
-                            "each >= 3x faster than OpenCV: %s\n",
-                            whiten / anchor <= 1.0 ? "met" : "MISSED", edges / anchor <= 2.5 ? "met" : "MISSED",
-                            (whitenCv / whiten >= 3 && edgesCv / edges >= 3) ? "met" : "MISSED");
-            }
+double PairedRatio(void (*operation)(IplImage*), const Size& size)
+{
+    IplImage* image = RandomImage(size.width, size.height);
+    IplImage* copy = cvCloneImage(image);
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        const double copying = Elapsed([&] { std::memcpy(copy->imageData, image->imageData, image->imageSize); });
+        ratios.push_back(Elapsed([&] { operation(image); }) / copying);
+    }
+    cvReleaseImage(&image);
+    cvReleaseImage(&copy);
+    std::nth_element(ratios.begin(), ratios.begin() + kRounds / 2, ratios.end());
+    return ratios[kRounds / 2];
+}
+
+// Time as a multiple of memcpy's, measured in alternating rounds: memory bandwidth on a shared
+// machine drifts between one benchmark and the next, so each round times memcpy right before
+// the operation and the median of the rounds' ratios is reported.
+void PrintRatios()
+{
+    for (const Size& size : kSizes) {
+        std::printf("\n%s, time as a multiple of memcpy of the same bytes (median of %d paired rounds):\n",
+                    size.name, kRounds);
+        std::map<std::string, double> ratio;
+        for (const Operation& op : kOperations) {
+            ratio[op.name] = PairedRatio(op.run, size);
+            std::printf("  %-22s %6.2fx\n", op.name, ratio[op.name]);
+        }
+        const double whiten = ratio["WhitenGreenDominant"], edges = ratio["ComputeEdgeMap"];
+        const double whitenCv = ratio["OpenCV whitening"], edgesCv = ratio["OpenCV edge map"];
+        std::printf("  speed-up over OpenCV: whitening %.1fx, edge map %.1fx\n", whitenCv / whiten, edgesCv / edges);
+        if (size.width == 3840) {
+            std::printf("  targets: whitening <= 1.0x memcpy: %s; edge map <= 2.5x memcpy: %s; "
+                        "each >= 3x faster than OpenCV: %s\n",
+                        whiten <= 1.0 ? "met" : "MISSED", edges <= 2.5 ? "met" : "MISSED",
+                        (whitenCv / whiten >= 3 && edgesCv / edges >= 3) ? "met" : "MISSED");
         }
     }
-
-private:
-    double Seconds(const std::string& name) const
-    {
-        const auto found = m_seconds.find(name);
-        return found == m_seconds.end() ? 0 : found->second;
-    }
-    std::map<std::string, double> m_seconds;
-};
+}
 
 }  // namespace
 
@@ -194,9 +204,8 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    benchmark::RunSpecifiedBenchmarks();
+    PrintRatios();
     benchmark::Shutdown();
     return 0;
 }
