@@ -57,3 +57,41 @@ expect_colour() {
   done
   echo "ok   $1: $2"
 }
+
+# The test image: 800 x 300 pixels of a green-dominant colour beside 800 x 300 of blue. It is wider
+# than HighGUI's toolbar, so it is shown pixel for pixel.
+green="30,200,20"
+blue="30,40,200"
+make_bands() {
+  convert -size 800x300 "xc:rgb($green)" -size 800x300 "xc:rgb($blue)" +append "BMP3:$1"
+}
+
+# start_program PROGRAM WORKDIR: starts the program in WORKDIR, its stderr kept there; sets $pid.
+start_program() {
+  cd "$2"
+  "$1" 2>"$2/stderr" &
+  pid=$!
+}
+
+# leave_with_ok DIALOG WORKDIR: clicks OK and expects the program to end by itself with status 0.
+leave_with_ok() {
+  click_dialog_units "$1" 288 15                    # OK, at 263,7 size 50x16
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  if kill -0 "$pid" 2>/dev/null; then echo "FAIL: the program did not end after OK" >&2; return 1; fi
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  cat "$2/stderr" >&2
+  (( status == 0 )) || { echo "FAIL: the program ended with status $status" >&2; return 1; }
+  echo "ok   the program ended cleanly after OK"
+}
+
+# open_file DIALOG PATH: "Apri Immagine", the path typed into the file box, Enter.
+open_file() {
+  click_dialog_units "$1" 36 14                     # "Apri Immagine", at 7,7 size 58x14
+  local box
+  box=$(wait_window "Open Image")
+  xdotool windowfocus --sync "$box"
+  xdotool type --delay 10 "$2"
+  xdotool key Return
+}

@@ -17,20 +17,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-green="30,200,20"
-blue="30,40,200"
-convert -size 800x300 "xc:rgb($green)" -size 800x300 "xc:rgb($blue)" +append "BMP3:$work/wide.bmp"
+make_bands "$work/wide.bmp"
 
-cd "$work"
-"$program" 2>"$work/stderr" &
-pid=$!
+start_program "$program" "$work"
 
 dialog=$(wait_window Morvane)
-click_dialog_units "$dialog" 36 14                  # "Apri Immagine", at 7,7 size 58x14
-box=$(wait_window "Open Image")
-xdotool windowfocus --sync "$box"
-xdotool type --delay 10 "$work/wide.bmp"
-xdotool key Return
+open_file "$dialog" "$work/wide.bmp"
 
 original=$(wait_window "Immagine Originale")
 click_dialog_units "$dialog" 207 33                 # "Scanna e sbianca", at 167,26 size 80x14
@@ -44,12 +36,4 @@ expect_colour "original, right half" "$(pixel_of "$original" $(( width * 3 / 4 )
 expect_colour "result, left half" "$(pixel_of "$result" $(( width / 4 )) $middle)" "255,255,255" || exit 1
 expect_colour "result, right half" "$(pixel_of "$result" $(( width * 3 / 4 )) $middle)" "$blue" || exit 1
 
-click_dialog_units "$dialog" 288 15                 # OK, at 263,7 size 50x16
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-if kill -0 "$pid" 2>/dev/null; then echo "FAIL: the program did not end after OK" >&2; exit 1; fi
-status=0
-wait "$pid" || status=$?
-pid=
-cat "$work/stderr" >&2
-(( status == 0 )) || { echo "FAIL: the program ended with status $status" >&2; exit 1; }
-echo "ok   the program ended cleanly after OK"
+leave_with_ok "$dialog" "$work"

@@ -16,26 +16,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-green="30,200,20"
-blue="30,40,200"
-convert -size 800x300 "xc:rgb($green)" -size 800x300 "xc:rgb($blue)" +append "BMP3:$work/wide.bmp"
+make_bands "$work/wide.bmp"
 ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i "testsrc2=s=160x120:r=25:d=0.6" -c:v mpeg4 "$work/clip.avi"
 
-cd "$work"
-"$program" 2>"$work/stderr" &
-pid=$!
-
-open_file() {
-  click_dialog_units "$dialog" 36 14                # "Apri Immagine", at 7,7 size 58x14
-  local box
-  box=$(wait_window "Open Image")
-  xdotool windowfocus --sync "$box"
-  xdotool type --delay 10 "$1"
-  xdotool key Return
-}
+start_program "$program" "$work"
 
 dialog=$(wait_window Morvane)
-open_file "$work/wide.bmp"
+open_file "$dialog" "$work/wide.bmp"
 original=$(wait_window "Immagine Originale")
 read -r width height < <(window_size "$original")
 left="$(( width / 4 )) $(( height / 2 ))"
@@ -48,7 +35,7 @@ expect_colour "whitened, left half" "$(pixel_of "$result" $left)" "255,255,255" 
 click_dialog_units "$dialog" 207 52                 # "Bordi", at 167,45 size 81x14
 expect_colour "edges, left half" "$(pixel_of "$result" $left)" "0,0,0" || exit 1
 
-open_file "$work/clip.avi"
+open_file "$dialog" "$work/clip.avi"
 # SDL names its window in a way xdotool's search does not match; the window tree shows the name.
 for _ in $(seq 300); do
   xwininfo -root -tree | grep -q '"Video Renderer"' && break
@@ -57,12 +44,4 @@ done
 xwininfo -root -tree | grep -q '"Video Renderer"' || { echo "FAIL: no window \"Video Renderer\" appeared" >&2; exit 1; }
 echo "ok   the clip plays in the renderer's window"
 
-click_dialog_units "$dialog" 288 15                 # OK, taken once the clip has ended
-for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-if kill -0 "$pid" 2>/dev/null; then echo "FAIL: the program did not end after OK" >&2; exit 1; fi
-status=0
-wait "$pid" || status=$?
-pid=
-cat "$work/stderr" >&2
-(( status == 0 )) || { echo "FAIL: the program ended with status $status" >&2; exit 1; }
-echo "ok   the program ended cleanly after OK"
+leave_with_ok "$dialog" "$work"
