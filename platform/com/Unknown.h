@@ -77,6 +77,16 @@ private:
     std::atomic<ULONG> m_references{1};
 };
 
+// Hands a newly made object (one reference, its own) out as `iid`: the caller's reference comes
+// from QueryInterface and the object's own is given up, so an interface it lacks destroys it.
+template <class T>
+HRESULT HandOut(T* object, REFIID iid, void** out)
+{
+    const HRESULT hr = object->QueryInterface(iid, out);
+    object->Release();
+    return hr;
+}
+
 // Gives up the reference `pointer` holds, if any, and clears it.
 template <class T>
 void SafeRelease(T*& pointer)

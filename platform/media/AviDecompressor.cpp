@@ -22,13 +22,10 @@ struct CodecDeleter {
 
 class AviDecompressor;
 
-class DecoderInputPin final : public BasePin, public IMemInputPin {
+class DecoderInputPin final : public MemInputPin {
 public:
     explicit DecoderInputPin(AviDecompressor& decoder);
 
-    HRESULT QueryInterface(REFIID iid, void** object) override { return BasePin::QueryInterface(iid, object); }
-    ULONG AddRef() override { return BasePin::AddRef(); }
-    ULONG Release() override { return BasePin::Release(); }
     HRESULT Receive(const MediaSample& sample) override;
     HRESULT EndOfStream() override;
 
@@ -36,7 +33,6 @@ protected:
     HRESULT CheckMediaType(const MediaType& type) override;
     HRESULT CompleteConnect(IPin* peer) override;
     void BreakConnect() override;
-    void* FindInterface(REFIID iid) override { return iid == IID_IMemInputPin ? static_cast<IMemInputPin*>(this) : nullptr; }
 
 private:
     AviDecompressor& m_decoder;
@@ -95,7 +91,7 @@ private:
 
 // --- input ---
 
-DecoderInputPin::DecoderInputPin(AviDecompressor& decoder) : BasePin(decoder, PINDIR_INPUT, u"XForm In"), m_decoder(decoder) {}
+DecoderInputPin::DecoderInputPin(AviDecompressor& decoder) : MemInputPin(decoder, PINDIR_INPUT, u"XForm In"), m_decoder(decoder) {}
 
 HRESULT DecoderInputPin::CheckMediaType(const MediaType& type)
 {
@@ -243,8 +239,5 @@ HRESULT AviDecompressor::DeliverFrames()
 
 HRESULT CreateAviDecompressor(REFIID iid, void** object)
 {
-    AviDecompressor* decoder = new AviDecompressor;
-    const HRESULT hr = decoder->QueryInterface(iid, object);
-    decoder->Release();
-    return hr;
+    return HandOut(new AviDecompressor, iid, object);
 }

@@ -248,8 +248,5 @@ void AviSplitter::Stream() noexcept
 
 HRESULT CreateAviSplitter(REFIID iid, void** object)
 {
-    AviSplitter* splitter = new AviSplitter;
-    const HRESULT hr = splitter->QueryInterface(iid, object);
-    splitter->Release();
-    return hr;
+    return HandOut(new AviSplitter, iid, object);
 }

@@ -137,8 +137,5 @@ private:
 
 HRESULT CreateFileSource(REFIID iid, void** object)
 {
-    FileSource* source = new FileSource;
-    const HRESULT hr = source->QueryInterface(iid, object);
-    source->Release();
-    return hr;
+    return HandOut(new FileSource, iid, object);
 }

@@ -390,8 +390,5 @@ HRESULT FilterGraph::Notify(long eventCode, LONG_PTR, LONG_PTR)
 
 HRESULT CreateFilterGraph(REFIID iid, void** object)
 {
-    FilterGraph* graph = new FilterGraph;
-    const HRESULT hr = graph->QueryInterface(iid, object);
-    graph->Release();
-    return hr;
+    return HandOut(new FilterGraph, iid, object);
 }

@@ -88,6 +88,19 @@ private:
     MediaType m_type;
 };
 
+// A pin that takes samples: BasePin and IMemInputPin, with IUnknown answered once for both.
+class MemInputPin : public BasePin, public IMemInputPin {
+public:
+    using BasePin::BasePin;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override { return BasePin::QueryInterface(iid, object); }
+    ULONG AddRef() override { return BasePin::AddRef(); }
+    ULONG Release() override { return BasePin::Release(); }
+
+protected:
+    void* FindInterface(REFIID iid) override { return iid == IID_IMemInputPin ? static_cast<IMemInputPin*>(this) : nullptr; }
+};
+
 // Common part of every filter: its pins, its name and graph, its state.
 class BaseFilter : public IBaseFilter {
 public:

@@ -7,13 +7,10 @@ namespace {
 
 class VideoRenderer;
 
-class RendererInputPin final : public BasePin, public IMemInputPin {
+class RendererInputPin final : public MemInputPin {
 public:
     explicit RendererInputPin(VideoRenderer& renderer);
 
-    HRESULT QueryInterface(REFIID iid, void** object) override { return BasePin::QueryInterface(iid, object); }
-    ULONG AddRef() override { return BasePin::AddRef(); }
-    ULONG Release() override { return BasePin::Release(); }
     HRESULT Receive(const MediaSample& sample) override;
     HRESULT EndOfStream() override;
 
@@ -27,7 +24,6 @@ protected:
     }
     HRESULT CompleteConnect(IPin* peer) override;
     void BreakConnect() override;
-    void* FindInterface(REFIID iid) override { return iid == IID_IMemInputPin ? static_cast<IMemInputPin*>(this) : nullptr; }
 
 private:
     VideoRenderer& m_renderer;
@@ -94,7 +90,7 @@ private:
     std::unique_ptr<SdlVideoWindow> m_window;  // exists while the input is connected
 };
 
-RendererInputPin::RendererInputPin(VideoRenderer& renderer) : BasePin(renderer, PINDIR_INPUT, u"Input"), m_renderer(renderer) {}
+RendererInputPin::RendererInputPin(VideoRenderer& renderer) : MemInputPin(renderer, PINDIR_INPUT, u"Input"), m_renderer(renderer) {}
 
 HRESULT RendererInputPin::CompleteConnect(IPin*) { return m_renderer.OpenWindow(Type()); }
 void RendererInputPin::BreakConnect() { m_renderer.CloseWindow(); }
@@ -117,8 +113,5 @@ HRESULT RendererInputPin::EndOfStream()
 
 HRESULT CreateVideoRenderer(REFIID iid, void** object)
 {
-    VideoRenderer* renderer = new VideoRenderer;
-    const HRESULT hr = renderer->QueryInterface(iid, object);
-    renderer->Release();
-    return hr;
+    return HandOut(new VideoRenderer, iid, object);
 }

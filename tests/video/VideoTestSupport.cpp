@@ -17,15 +17,12 @@ namespace {
 
 class RecordingRenderer;
 
-class RecordingPin final : public BasePin, public IMemInputPin {
+class RecordingPin final : public MemInputPin {
 public:
     RecordingPin(BaseFilter& filter, std::shared_ptr<Recording> recording)
-        : BasePin(filter, PINDIR_INPUT, u"In"), m_recording(std::move(recording))
+        : MemInputPin(filter, PINDIR_INPUT, u"In"), m_recording(std::move(recording))
     {
     }
-    HRESULT QueryInterface(REFIID iid, void** object) override { return BasePin::QueryInterface(iid, object); }
-    ULONG AddRef() override { return BasePin::AddRef(); }
-    ULONG Release() override { return BasePin::Release(); }
 
     HRESULT Receive(const MediaSample& sample) override
     {
@@ -43,7 +40,6 @@ protected:
     {
         return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_RGB32 ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
     }
-    void* FindInterface(REFIID iid) override { return iid == IID_IMemInputPin ? static_cast<IMemInputPin*>(this) : nullptr; }
 
 private:
     std::shared_ptr<Recording> m_recording;
@@ -72,17 +68,13 @@ HRESULT RecordingPin::EndOfStream()
     return S_OK;
 }
 
-class StubPin final : public BasePin, public IMemInputPin {
+class StubPin final : public MemInputPin {
 public:
-    StubPin(BaseFilter& filter, PIN_DIRECTION direction) : BasePin(filter, direction, u"Stub") {}
-    HRESULT QueryInterface(REFIID iid, void** object) override { return BasePin::QueryInterface(iid, object); }
-    ULONG AddRef() override { return BasePin::AddRef(); }
-    ULONG Release() override { return BasePin::Release(); }
+    StubPin(BaseFilter& filter, PIN_DIRECTION direction) : MemInputPin(filter, direction, u"Stub") {}
     HRESULT Receive(const MediaSample&) override { return S_OK; }
 
 protected:
     HRESULT CheckMediaType(const MediaType&) override { return S_OK; }
-    void* FindInterface(REFIID iid) override { return iid == IID_IMemInputPin ? static_cast<IMemInputPin*>(this) : nullptr; }
     bool GetMediaType(int index, MediaType* type) override
     {
         if (index != 0) return false;
@@ -113,32 +105,24 @@ private:
     const bool m_fileSource;
 };
 
-template <class T>
-HRESULT Hand(T* object, REFIID iid, void** out)
-{
-    const HRESULT hr = object->QueryInterface(iid, out);
-    object->Release();
-    return hr;
-}
-
 }  // namespace
 
 void UseRecordingRenderer(std::shared_ptr<Recording> recording)
 {
     CoRevokeClass(CLSID_VideoRenderer);
     CoRegisterClass({CLSID_RecordingRenderer, u"Recording Renderer", CLSID_VideoRendererCategory, CLSCTX_INPROC_SERVER,
-                     [recording](REFIID iid, void** out) { return Hand(new RecordingRenderer(recording), iid, out); }});
+                     [recording](REFIID iid, void** out) { return HandOut(new RecordingRenderer(recording), iid, out); }});
 }
 
 void ReplaceWithStub(REFCLSID clsid, std::vector<PIN_DIRECTION> pins, bool fileSource)
 {
     CoRegisterClass({clsid, u"Stub", GUID_NULL, CLSCTX_INPROC_SERVER, [pins, fileSource](REFIID iid, void** out) {
-                         return Hand(new StubFilter(pins, fileSource), iid, out);
+                         return HandOut(new StubFilter(pins, fileSource), iid, out);
                      }});
 }
 
 void AddStubRenderer()
 {
     CoRegisterClass({CLSID_StubFilter, u"Stub Renderer", CLSID_VideoRendererCategory, CLSCTX_INPROC_SERVER,
-                     [](REFIID iid, void** out) { return Hand(new StubFilter({}, false), iid, out); }});
+                     [](REFIID iid, void** out) { return HandOut(new StubFilter({}, false), iid, out); }});
 }
