@@ -4,33 +4,26 @@
 
 #include "platform/win/MessageBox.h"
 #include "platform/win/TextConversion.h"
+#include "video/AviChain.h"
 
 namespace {
 
-// Gives up one reference when it goes, so that every exit of BuildGraph releases what it holds.
-template <class T>
-class Held {
-public:
-    Held() = default;
-    ~Held()
-    {
-        if (m_p) m_p->Release();
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    T** operator&() { return &m_p; }
-    void operator=(T* p) { m_p = p; }
-    T* operator->() const { return m_p; }
-    operator T*() const { return m_p; }
-
-private:
-    T* m_p = nullptr;
-};
-
-bool Fail(const char* text)
+const char* MessageOf(ChainStage stage)
 {
-    MessageBoxA(nullptr, text, "Error", MB_ICONINFORMATION);
-    return false;
+    switch (stage) {
+    case ChainStage::AddSource: return "Unable to create source filter";
+    case ChainStage::SourcePin: return "Unable to obtain source pin";
+    case ChainStage::CreateSplitter: return "Unable to create AVI splitter";
+    case ChainStage::SplitterInput: return "Unable to obtain input splitter pin";
+    case ChainStage::ConnectSplitter: return "Unable to connect AVI splitter filter";
+    case ChainStage::CreateDecoder: return "Unable to create AVI decoder";
+    case ChainStage::SplitterOutput: return "Unable to obtain output splitter pin";
+    case ChainStage::DecoderInput: return "Unable to obtain decoder input pin";
+    case ChainStage::ConnectDecoder: return "Unable to connect AVI decoder filter";
+    case ChainStage::DecoderOutput: return "Unable to obtain decoder output pin";
+    case ChainStage::Render: return "Unable to connect to renderer";
+    }
+    return "";
 }
 
 }  // namespace
@@ -76,37 +69,11 @@ bool AviPlayer::BuildGraph(CString path)
     const int units = path.GetLength() + 1;
     std::unique_ptr<WCHAR[]> widePath(new WCHAR[units]);
     MultiByteToWideChar(CP_ACP, 0, path, -1, widePath.get(), units);
-
-    Held<IBaseFilter> source, splitter, decoder;
-    Held<IPin> sourceOut, splitterIn, splitterOut, decoderIn, decoderOut;
-
-    if (FAILED(m_pGraph->AddSourceFilter(widePath.get(), nullptr, &source))) return Fail("Unable to create source filter");
-    sourceOut = FindPinByDirection(source, PINDIR_OUTPUT);
-    if (!sourceOut) return Fail("Unable to obtain source pin");
-    if (FAILED(CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                reinterpret_cast<void**>(&splitter))) || !splitter) {
-        return Fail("Unable to create AVI splitter");
-    }
-    splitterIn = FindPinByDirection(splitter, PINDIR_INPUT);
-    if (!splitterIn) return Fail("Unable to obtain input splitter pin");
-    if (FAILED(m_pGraph->AddFilter(splitter, u"Splitter")) || FAILED(m_pGraph->Connect(sourceOut, splitterIn))) {
-        return Fail("Unable to connect AVI splitter filter");
-    }
-    if (FAILED(CoCreateInstance(CLSID_AVIDec, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                reinterpret_cast<void**>(&decoder))) || !decoder) {
-        return Fail("Unable to create AVI decoder");
-    }
-    splitterOut = FindPinByDirection(splitter, PINDIR_OUTPUT);
-    if (!splitterOut) return Fail("Unable to obtain output splitter pin");
-    decoderIn = FindPinByDirection(decoder, PINDIR_INPUT);
-    if (!decoderIn) return Fail("Unable to obtain decoder input pin");
-    if (FAILED(m_pGraph->AddFilter(decoder, u"Decoder")) || FAILED(m_pGraph->Connect(splitterOut, decoderIn))) {
-        return Fail("Unable to connect AVI decoder filter");
-    }
-    decoderOut = FindPinByDirection(decoder, PINDIR_OUTPUT);
-    if (!decoderOut) return Fail("Unable to obtain decoder output pin");
-    if (FAILED(m_pGraph->Render(decoderOut))) return Fail("Unable to connect to renderer");
-    return true;
+    // The chain holds its filters and pins in scoped references: each is given up on every exit.
+    const std::optional<ChainStage> failed = BuildAviChain(m_pGraph, widePath.get());
+    if (!failed) return true;
+    MessageBoxA(nullptr, MessageOf(*failed), "Error", MB_ICONINFORMATION);
+    return false;
 }
 
 std::vector<CString> AviPlayer::GetFilterNames()

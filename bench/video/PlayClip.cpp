@@ -5,41 +5,26 @@
 // Exit status 1 when the chain cannot be built.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/media/MediaGraph.h"
 #include "platform/win/TextConversion.h"
-#include "video/AviPlayer.h"
+#include "video/AviChain.h"
 
 namespace {
 
-bool Link(IGraphBuilder* graph, IBaseFilter* from, IBaseFilter* to)
-{
-    IPin* out = FindPinByDirection(from, PINDIR_OUTPUT);
-    IPin* in = FindPinByDirection(to, PINDIR_INPUT);
-    const bool linked = out && in && SUCCEEDED(graph->Connect(out, in));
-    SafeRelease(out);
-    SafeRelease(in);
-    return linked;
-}
-
 int Play(IGraphBuilder* graph, const std::u16string& path)
 {
-    IBaseFilter *source = nullptr, *splitter = nullptr, *decoder = nullptr, *renderer = nullptr;
+    IBaseFilter* renderer = nullptr;
     IMediaControl* control = nullptr;
     IMediaEvent* events = nullptr;
     IQualProp* stats = nullptr;
-    IPin* decoded = nullptr;
     int status = 1;
     graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
     graph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events));
-    if (SUCCEEDED(graph->AddSourceFilter(path.c_str(), nullptr, &source)) &&
-        SUCCEEDED(CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&splitter))) &&
-        SUCCEEDED(CoCreateInstance(CLSID_AVIDec, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&decoder))) &&
-        SUCCEEDED(graph->AddFilter(splitter, u"Splitter")) && SUCCEEDED(graph->AddFilter(decoder, u"Decoder")) &&
-        Link(graph, source, splitter) && Link(graph, splitter, decoder) &&
-        (decoded = FindPinByDirection(decoder, PINDIR_OUTPUT)) && SUCCEEDED(graph->Render(decoded)) &&
-        SUCCEEDED(graph->FindFilterByName(u"Video Renderer", &renderer)) &&
+    const std::optional<ChainStage> failed = BuildAviChain(graph, path.c_str());
+    if (!failed && SUCCEEDED(graph->FindFilterByName(u"Video Renderer", &renderer)) &&
         SUCCEEDED(renderer->QueryInterface(IID_IQualProp, reinterpret_cast<void**>(&stats)))) {
         control->Run();
         long code = 0;
@@ -51,14 +36,11 @@ int Play(IGraphBuilder* graph, const std::u16string& path)
         std::printf("frames_drawn=%d frames_dropped=%d first_frame_ms=%d\n", drawn, dropped, firstMs);
         status = 0;
     } else {
-        std::fprintf(stderr, "video_play_bench: the chain could not be built\n");
+        std::fprintf(stderr, "video_play_bench: the chain could not be built (stage %d)\n",
+                     failed ? static_cast<int>(*failed) : 0);
     }
     SafeRelease(stats);
     SafeRelease(renderer);
-    SafeRelease(decoded);
-    SafeRelease(decoder);
-    SafeRelease(splitter);
-    SafeRelease(source);
     SafeRelease(events);
     SafeRelease(control);
     return status;

@@ -4,9 +4,6 @@
 #include <mutex>
 #include <new>
 
-// Defined by the media layer: the table of the classes it implements.
-std::vector<ClassEntry> BuiltinClasses();
-
 namespace {
 
 thread_local int t_initDepth = 0;
@@ -14,6 +11,7 @@ std::atomic<long> g_liveObjects{0};
 
 struct Registry {
     std::mutex lock;
+    std::vector<ClassEntry> registered;  // what the registrars made known, in their order
     std::vector<ClassEntry> entries;
     bool filled = false;
 
@@ -21,7 +19,7 @@ struct Registry {
     void FillOnce()
     {
         if (filled) return;
-        entries = BuiltinClasses();
+        entries = registered;
         filled = true;
     }
 };
@@ -120,6 +118,17 @@ void CoResetClassRegistry()
 {
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> hold(registry.lock);
-    registry.entries = BuiltinClasses();
+    registry.entries = registry.registered;
     registry.filled = true;
+}
+
+ComClassRegistrar::ComClassRegistrar(std::vector<ClassEntry> entries)
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> hold(registry.lock);
+    for (ClassEntry& entry : entries) {
+        // A table already in use sees the new classes too.
+        if (registry.filled) registry.entries.push_back(entry);
+        registry.registered.push_back(std::move(entry));
+    }
 }

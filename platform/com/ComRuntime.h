@@ -1,9 +1,10 @@
 #pragma once
 // The runtime half of COM: per-thread initialisation and object creation through a class registry.
 //
-// The registry is a runtime table, in registration order, filled on first use with the classes that
-// this layer implements. Anyone may add or take out classes at any time (that is how a host puts
-// its own renderer first, or withdraws a filter); creation sees the table as it is at the call.
+// The registry is a runtime table, in registration order. It starts out with the classes that the
+// libraries implementing them made known through a ComClassRegistrar; this runtime itself knows no
+// class. Anyone may add or take out classes at any time (that is how a host puts its own renderer
+// first, or withdraws a filter); creation sees the table as it is at the call.
 
 #include <functional>
 #include <string>
@@ -39,5 +40,13 @@ void CoRegisterClass(ClassEntry entry);
 bool CoRevokeClass(REFCLSID clsid);
 // The registered classes of `category`, in table order.
 std::vector<ClassEntry> CoClassesOfCategory(REFGUID category);
-// Restores the table to the classes this layer registers itself.
+// Restores the table to the classes made known through registrars, in their order.
 void CoResetClassRegistry();
+
+// A library that implements classes defines one of these at namespace scope: its construction,
+// during static initialisation, appends `entries` to the classes every table starts out with. The
+// library must then be linked whole, since nothing else refers to the file that holds it.
+class ComClassRegistrar {
+public:
+    explicit ComClassRegistrar(std::vector<ClassEntry> entries);
+};

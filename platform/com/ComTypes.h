@@ -39,6 +39,7 @@ constexpr HRESULT E_ABORT = MakeFailure(0x80004004);
 constexpr HRESULT E_FAIL = MakeFailure(0x80004005);
 constexpr HRESULT E_UNEXPECTED = MakeFailure(0x8000FFFF);
 constexpr HRESULT E_OUTOFMEMORY = MakeFailure(0x8007000E);
+constexpr HRESULT E_ACCESSDENIED = MakeFailure(0x80070005);
 constexpr HRESULT E_INVALIDARG = MakeFailure(0x80070057);
 constexpr HRESULT CLASS_E_NOAGGREGATION = MakeFailure(0x80040110);
 constexpr HRESULT REGDB_E_CLASSNOTREG = MakeFailure(0x80040154);

@@ -96,3 +96,42 @@ void SafeRelease(T*& pointer)
         pointer = nullptr;
     }
 }
+
+// Owns one reference to an interface and gives it up when it goes, so that every exit of a scope
+// releases what the scope obtained. Put() and PutVoid() are for out parameters (CoCreateInstance,
+// QueryInterface, enumerators): they give up what is held first, so a reused holder never leaks.
+template <class T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    // Takes over the reference that `pointer` carries; adds none.
+    explicit ComPtr(T* pointer) noexcept : m_p(pointer) {}
+    ComPtr(const ComPtr& other) noexcept : m_p(other.m_p)
+    {
+        if (m_p) m_p->AddRef();
+    }
+    ComPtr(ComPtr&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
+    ComPtr& operator=(ComPtr other) noexcept
+    {
+        std::swap(m_p, other.m_p);
+        return *this;
+    }
+    ~ComPtr() { Reset(); }
+
+    T* get() const noexcept { return m_p; }
+    T* operator->() const noexcept { return m_p; }
+    explicit operator bool() const noexcept { return m_p != nullptr; }
+
+    T** Put() noexcept
+    {
+        Reset();
+        return &m_p;
+    }
+    void** PutVoid() noexcept { return reinterpret_cast<void**>(Put()); }
+    void Reset() noexcept { SafeRelease(m_p); }
+    // Hands the reference to the caller, who then owns it.
+    T* Detach() noexcept { return std::exchange(m_p, nullptr); }
+
+private:
+    T* m_p = nullptr;
+};

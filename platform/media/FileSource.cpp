@@ -36,6 +36,29 @@ private:
     int m_fd = -1;
 };
 
+// Opens `path` for reading only when it is a regular file, or a link to one. Anything else must
+// fail at once: opening a FIFO waits for a writer, a device may block or never end, a folder
+// cannot be read. The open never waits (O_NONBLOCK, dropped again once the file is known to be
+// regular), and the type is taken from the opened descriptor, so a path swapped between a check
+// and the open cannot slip through.
+HRESULT OpenRegularFile(const std::string& path, UniqueFd& file, LONGLONG& length)
+{
+    file.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0) return errno == ENOENT || errno == ENOTDIR ? HRESULT_FILE_NOT_FOUND : E_ACCESSDENIED;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        file.Reset(-1);
+        return E_INVALIDARG;
+    }
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        file.Reset(-1);
+        return E_FAIL;
+    }
+    length = info.st_size;
+    return S_OK;
+}
+
 class FileSource;
 
 class SourcePin final : public BasePin, public IAsyncReader {
@@ -116,11 +139,8 @@ public:
         std::string path(static_cast<size_t>(bytes), '\0');
         WideCharToMultiByte(CP_ACP, 0, fileName, -1, path.data(), bytes, nullptr, nullptr);
         UniqueFd file;
-        file.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        struct stat info {};
-        if (file.get() < 0 || ::fstat(file.get(), &info) != 0) return HRESULT_FILE_NOT_FOUND;
-        if (!S_ISREG(info.st_mode)) return E_INVALIDARG;
-        m_length = info.st_size;
+        const HRESULT hr = OpenRegularFile(path, file, m_length);
+        if (FAILED(hr)) return hr;
         m_file.Reset(file.Release());
         return S_OK;
     }

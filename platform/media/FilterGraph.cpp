@@ -16,28 +16,11 @@
 
 namespace {
 
-// Holds one reference and gives it up when it goes.
-template <class T>
-class Ref {
-public:
-    Ref() = default;
-    ~Ref() { SafeRelease(m_p); }
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    T** operator&() { return &m_p; }
-    T* operator->() const { return m_p; }
-    T* get() const { return m_p; }
-    explicit operator bool() const { return m_p != nullptr; }
-
-private:
-    T* m_p = nullptr;
-};
-
 std::vector<IPin*> PinsOf(IBaseFilter* filter)
 {
     std::vector<IPin*> pins;
-    Ref<IEnumPins> enumerator;
-    if (FAILED(filter->EnumPins(&enumerator))) return pins;
+    ComPtr<IEnumPins> enumerator;
+    if (FAILED(filter->EnumPins(enumerator.Put()))) return pins;
     IPin* pin = nullptr;
     while (enumerator->Next(1, &pin, nullptr) == S_OK) pins.push_back(pin);
     return pins;  // each with a reference for the caller
@@ -172,8 +155,8 @@ void FilterGraph::DisconnectAll(IBaseFilter* filter)
 {
     std::vector<IPin*> pins = PinsOf(filter);
     for (IPin* pin : pins) {
-        Ref<IPin> peer;
-        if (SUCCEEDED(pin->ConnectedTo(&peer))) peer->Disconnect();
+        ComPtr<IPin> peer;
+        if (SUCCEEDED(pin->ConnectedTo(peer.Put()))) peer->Disconnect();
         pin->Disconnect();
     }
     ReleaseAll(pins);
@@ -236,12 +219,12 @@ HRESULT FilterGraph::Render(IPin* output)
 {
     if (!output) return E_POINTER;
     if (DirectionOf(output) != PINDIR_OUTPUT) return VFW_E_INVALID_DIRECTION;
-    Ref<IPin> already;
-    if (SUCCEEDED(output->ConnectedTo(&already))) return VFW_E_ALREADY_CONNECTED;
+    ComPtr<IPin> already;
+    if (SUCCEEDED(output->ConnectedTo(already.Put()))) return VFW_E_ALREADY_CONNECTED;
     for (const ClassEntry& entry : CoClassesOfCategory(CLSID_VideoRendererCategory)) {
-        Ref<IBaseFilter> renderer;
+        ComPtr<IBaseFilter> renderer;
         if (FAILED(CoCreateInstance(entry.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                    reinterpret_cast<void**>(&renderer))) || !renderer) {
+                                    renderer.PutVoid())) || !renderer) {
             continue;
         }
         if (FAILED(AddFilter(renderer.get(), entry.name.c_str()))) continue;
@@ -264,19 +247,18 @@ HRESULT FilterGraph::AddSourceFilter(LPCWSTR fileName, LPCWSTR filterName, IBase
 {
     if (!fileName || !filter) return E_POINTER;
     *filter = nullptr;
-    Ref<IBaseFilter> source;
+    ComPtr<IBaseFilter> source;
     HRESULT hr = CoCreateInstance(CLSID_AsyncReader, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                  reinterpret_cast<void**>(&source));
+                                  source.PutVoid());
     if (FAILED(hr)) return hr;
-    Ref<IFileSourceFilter> loader;
-    hr = source->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&loader));
+    ComPtr<IFileSourceFilter> loader;
+    hr = source->QueryInterface(IID_IFileSourceFilter, loader.PutVoid());
     if (FAILED(hr)) return hr;
     hr = loader->Load(fileName, nullptr);
     if (FAILED(hr)) return hr;
     hr = AddFilter(source.get(), filterName ? filterName : fileName);
     if (FAILED(hr)) return hr;
-    *filter = source.get();
-    source->AddRef();
+    *filter = source.Detach();
     return S_OK;
 }
 
@@ -290,8 +272,8 @@ std::vector<IBaseFilter*> FilterGraph::DownstreamFirst() const
         int d = 0;
         std::vector<IPin*> pins = PinsOf(filter);
         for (IPin* pin : pins) {
-            Ref<IPin> peer;
-            if (guard > 0 && DirectionOf(pin) == PINDIR_OUTPUT && SUCCEEDED(pin->ConnectedTo(&peer))) {
+            ComPtr<IPin> peer;
+            if (guard > 0 && DirectionOf(pin) == PINDIR_OUTPUT && SUCCEEDED(pin->ConnectedTo(peer.Put()))) {
                 if (IBaseFilter* next = OwnerOf(peer.get())) d = std::max(d, depthOf(next, guard - 1) + 1);
             }
         }
@@ -317,9 +299,9 @@ HRESULT FilterGraph::Run()
         std::vector<IPin*> pins = PinsOf(filter);
         bool hasOutput = false, hasConnectedInput = false;
         for (IPin* pin : pins) {
-            Ref<IPin> peer;
+            ComPtr<IPin> peer;
             if (DirectionOf(pin) == PINDIR_OUTPUT) hasOutput = true;
-            else if (SUCCEEDED(pin->ConnectedTo(&peer))) hasConnectedInput = true;
+            else if (SUCCEEDED(pin->ConnectedTo(peer.Put()))) hasConnectedInput = true;
         }
         ReleaseAll(pins);
         if (hasConnectedInput && !hasOutput) ++renderers;

@@ -5,6 +5,7 @@
 
 #include "platform/mfc/Barrier.h"
 #include "platform/mfc/Icon.h"
+#include "platform/mfc/QtMessageBox.h"
 #include "platform/mfc/QtText.h"
 
 namespace {
@@ -74,6 +75,7 @@ void AfxEnableControlContainer()
 int AfxWinMain(int argc, char** argv)
 {
     QApplication qtApp(argc, argv);
+    AfxInstallQtMessageBoxes();
     // The program's loops end only when its own code ends them; closing the last image window
     // must not end a dialog's run behind its back.
     QApplication::setQuitOnLastWindowClosed(false);

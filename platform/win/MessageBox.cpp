@@ -1,44 +1,23 @@
 #include "platform/win/MessageBox.h"
 
-#include <QApplication>
-#include <QEventLoop>
-#include <QMessageBox>
-#include <QString>
-
 #include <atomic>
 #include <cstdio>
 
 namespace {
 
-// A real box on the user-interface thread. It is deliberately not application-modal: a box without
-// owner leaves every other window of the program usable, so it runs its own local loop instead of
-// QDialog::exec(), which would block input to all other windows.
-class QtMessageBoxPresenter final : public MessageBoxPresenter {
+// Without a user interface the text must still reach someone: it goes to the standard error
+// stream, and the call returns as if the user had pressed OK.
+class StandardErrorPresenter final : public MessageBoxPresenter {
 public:
-    int Present(HWND, LPCSTR text, LPCSTR caption, UINT type) override
+    int Present(HWND, LPCSTR text, LPCSTR caption, UINT) override
     {
-        if (!QApplication::instance()) {
-            // No user interface at all: the text must not be lost.
-            std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-            return IDOK;
-        }
-        QMessageBox box;
-        box.setWindowTitle(QString::fromLocal8Bit(caption ? caption : ""));
-        box.setText(QString::fromLocal8Bit(text ? text : ""));
-        box.setIcon((type & MB_ICONINFORMATION) ? QMessageBox::Information : QMessageBox::NoIcon);
-        box.setStandardButtons(QMessageBox::Ok);
-        box.setWindowModality(Qt::NonModal);
-        QEventLoop loop;
-        QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
-        box.show();
-        box.raise();
-        box.activateWindow();
-        loop.exec();
+        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+        std::fflush(stderr);
         return IDOK;
     }
 };
 
-QtMessageBoxPresenter g_defaultPresenter;
+StandardErrorPresenter g_defaultPresenter;
 std::atomic<MessageBoxPresenter*> g_presenter{&g_defaultPresenter};
 
 }  // namespace

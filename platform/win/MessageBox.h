@@ -1,7 +1,8 @@
 #pragma once
-// MessageBoxA and the presenter behind it. By default a box is a real message box with no owner:
-// other windows of the program stay usable while it is open, and the call returns once the user
-// has closed it. Tests put a recorder in place of the presenter.
+// MessageBoxA and the presenter behind it. This layer draws no window: a program with a user
+// interface installs the presenter that shows real boxes (the dialog layer's, at the program's
+// start), and tests put a recorder in its place. Without one, the default presenter writes the
+// caption and the text to the standard error stream and answers IDOK at once.
 
 #include "platform/win/WinTypes.h"
 

@@ -8,9 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "support/MessageBoxRecorder.h"
 #include "support/TempDir.h"
 #include "video/AviPlayer.h"
-#include "video/VideoTestSupport.h"
+#include "video/VideoFixtures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -23,10 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AviPlayer player(file.c_str(), true);
         player.GetFilterNames();
     }
-    CoResetClassRegistry();
-    if (CoInitializeDepth() != 0 || ComLiveObjectCount() != 0) {
-        std::fprintf(stderr, "COM unbalanced (%d) or objects left (%ld)\n", CoInitializeDepth(),
-                     static_cast<long>(ComLiveObjectCount()));
+    std::string why;
+    if (!ResetAndCheckCom(&why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
         std::abort();
     }
     return 0;

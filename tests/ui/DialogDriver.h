@@ -21,6 +21,7 @@
 #include "platform/mfc/FileBox.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/MessageBox.h"
+#include "support/MessageBoxRecorder.h"
 
 inline void PrintTo(const QString& text, std::ostream* out)
 {
@@ -125,29 +126,5 @@ inline QString AcceptMessageBoxDuring(const std::function<void()>& work)
     return text;
 }
 
-// Records message boxes instead of showing them; `onShow` runs while a box would be open.
-class RecordingPresenter final : public MessageBoxPresenter {
-public:
-    struct Box {
-        std::string text;
-        std::string caption;
-    };
-
-    RecordingPresenter() : m_previous(SetMessageBoxPresenter(this)) {}
-    ~RecordingPresenter() override { SetMessageBoxPresenter(m_previous); }
-
-    int Present(HWND, LPCSTR text, LPCSTR caption, UINT) override
-    {
-        boxes.push_back({text ? text : "", caption ? caption : ""});
-        // A copy, so that the action may replace itself while it runs.
-        const std::function<void()> action = onShow;
-        if (action) action();
-        return IDOK;
-    }
-
-    std::vector<Box> boxes;
-    std::function<void()> onShow;
-
-private:
-    MessageBoxPresenter* m_previous;
-};
+// The suite's one message-box recorder, under the name these tests know it by.
+using RecordingPresenter = MessageBoxRecorder;

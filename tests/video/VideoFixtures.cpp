@@ -1,4 +1,4 @@
-#include "VideoTestSupport.h"
+#include "VideoFixtures.h"
 
 #include <fstream>
 #include <sstream>
@@ -125,4 +125,14 @@ void AddStubRenderer()
 {
     CoRegisterClass({CLSID_StubFilter, u"Stub Renderer", CLSID_VideoRendererCategory, CLSCTX_INPROC_SERVER,
                      [](REFIID iid, void** out) { return HandOut(new StubFilter({}, false), iid, out); }});
+}
+
+bool ResetAndCheckCom(std::string* why)
+{
+    CoResetClassRegistry();
+    const int depth = CoInitializeDepth();
+    const long live = ComLiveObjectCount();
+    if (depth == 0 && live == 0) return true;
+    if (why) *why = "COM initialised " + std::to_string(depth) + " time(s) too often, " + std::to_string(live) + " object(s) alive";
+    return false;
 }
