@@ -2,7 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "VideoTestSupport.h"
 #include "support/TempDir.h"
@@ -177,31 +189,94 @@ TEST_F(AviPlayerTest, OnlyTheFirstStreamOfSeveralPlays)
     EXPECT_EQ(Names(player).size(), 4u);
 }
 
-TEST_F(AviPlayerTest, DamagedFilesEndWithoutError)
+// Runs `work`. Should it still be running after a long while, it is blocked: a writer then opens
+// `fifo`, which releases a reader waiting in open(), so that the test ends and reports it.
+bool ReturnsWithoutBlocking(const std::function<void()>& work, const std::string& fifo)
 {
-    const std::string whole = ReadFile(Clip("colours.avi"));
-    std::string scribbled = whole;
-    for (size_t i = whole.size() / 3; i < whole.size() / 3 + 3000; ++i) scribbled[i] = '\xff';
-    struct Case {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false, blocked = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        if (changed.wait_for(hold, std::chrono::seconds(30), [&] { return done; })) return;
+        blocked = true;
+        hold.unlock();
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+    });
+    work();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+    }
+    changed.notify_all();
+    watchdog.join();
+    return !blocked;
+}
+
+std::string MakeFifo(const TempDir& d)
+{
+    const std::string path = d.File("x.avi");
+    if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    return path;
+}
+
+std::string MakeLink(const TempDir& d, const std::string& target)
+{
+    const std::string path = d.File("link.avi");
+    std::filesystem::create_symlink(target, path);
+    return path;
+}
+
+std::string MakeSocket(const TempDir& d)
+{
+    const std::string path = d.File("x.avi");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long");
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);  // the socket file stays
+    if (!bound) throw std::runtime_error("bind failed");
+    return path;
+}
+
+// Only a regular file (or a link to one) that opens is a clip. Anything else fails in the first
+// stage at once: a FIFO would otherwise wait for a writer for ever, a device would be read without end.
+TEST_F(AviPlayerTest, PathsThatAreNoRegularFileFailAtOnce)
+{
+    const struct {
         const char* label;
-        std::string bytes;
-        size_t maxFrames;
-    } cases[] = {
-        {"cut in the middle", whole.substr(0, whole.size() / 2), 8},
-        {"cut before the index", whole.substr(0, whole.size() - 200), 9},
-        {"overwritten frames", scribbled, 9},
+        std::function<std::string(const TempDir&)> make;
+    } kinds[] = {
+        {"FIFO named x.avi", MakeFifo},
+        {"link to a FIFO", [](const TempDir& d) { return MakeLink(d, MakeFifo(d)); }},
+        {"folder named x.avi", [](const TempDir& d) { std::filesystem::create_directory(d.File("x.avi")); return d.File("x.avi"); }},
+        {"link to a folder", [](const TempDir& d) { return MakeLink(d, d.path().string()); }},
+        {"character device", [](const TempDir&) { return std::string("/dev/zero"); }},
+        {"link to a character device", [](const TempDir& d) { return MakeLink(d, "/dev/null"); }},
+        {"socket named x.avi", MakeSocket},
+        {"dangling link", [](const TempDir& d) { return MakeLink(d, d.File("gone.avi")); }},
+        {"empty path", [](const TempDir&) { return std::string(); }},
     };
     UseRecordingRenderer(recording);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        recording->frames.clear();
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.label);
+        TempDir place;
+        const std::string path = kind.make(place);
         boxes.boxes.clear();
-        {
-            AviPlayer player(CString(dir.Write("damaged.avi", c.bytes).c_str()), true);
-            EXPECT_TRUE(boxes.boxes.empty());
-        }
-        EXPECT_LE(recording->Frames().size(), c.maxFrames);
-        EXPECT_EQ(ComLiveObjectCount(), 0);
+        std::vector<std::string> names = {"not listed"};
+        EXPECT_TRUE(ReturnsWithoutBlocking(
+            [&] {
+                AviPlayer player(CString(path.c_str()), true);
+                names = Names(player);
+            },
+            place.File("x.avi")));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, "Unable to create source filter");
+        EXPECT_TRUE(names.empty());
+        EXPECT_TRUE(recording->Frames().empty());
     }
 }
 

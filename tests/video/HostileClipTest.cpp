@@ -1,12 +1,18 @@
-// Files that lie about themselves. Each ends in a stage message or a correct playback, never in a
-// hang, a crash or a reference left behind (the fixture checks COM and every object after each).
+// Damaged files and files that lie about themselves, as one table. Each ends in its stage message or
+// in a playback that delivers what the file still holds, never in a hang, a crash or a reference
+// left behind (the fixture checks COM and every object after each case).
 
 #include "video/AviPlayer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "VideoTestSupport.h"
@@ -18,106 +24,156 @@ namespace {
 size_t ChunkData(const std::string& avi, const char* fourcc)
 {
     const size_t at = avi.find(fourcc);
-    EXPECT_NE(at, std::string::npos) << fourcc;
+    if (at == std::string::npos) throw std::runtime_error(std::string("no chunk ") + fourcc);
     return at + 8;
+}
+
+std::uint32_t Get32(const std::string& bytes, size_t at)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= std::uint32_t(std::uint8_t(bytes.at(at + i))) << (8 * i);
+    return value;
 }
 
 void Put32(std::string& bytes, size_t at, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-void PutFourcc(std::string& bytes, size_t at, const char* fourcc)
-{
-    std::memcpy(&bytes[at], fourcc, 4);
-}
+void PutFourcc(std::string& bytes, size_t at, const char* fourcc) { std::memcpy(&bytes.at(at), fourcc, 4); }
+
+void Fill(std::string& bytes, size_t from, size_t count, char value) { bytes.replace(from, count, count, value); }
 
 // Offsets within the chunks, from the AVI file format: the main header (avih), the stream header
-// (strh), the video format (strf, a bitmap info header) and the legacy index (idx1).
+// (strh), the video format (strf, a bitmap info header) and the legacy index (idx1, whose entry
+// offsets count from the "movi" list type).
 constexpr size_t kMainTotalFrames = 16, kMainWidth = 32, kMainHeight = 36;
 constexpr size_t kStreamHandler = 4, kStreamLength = 32;
 constexpr size_t kFormatWidth = 4, kFormatHeight = 8, kFormatCompression = 16;
 constexpr size_t kIndexEntryOffset = 8, kIndexEntrySize = 16;
+constexpr size_t kChunkHeader = 8;
 
-class HostileClipTest : public VideoTest {
-protected:
-    // Plays `bytes` as a clip on the recording renderer; returns the messages shown.
-    std::vector<ShownBox> Play(const std::string& bytes)
-    {
-        recording->frames.clear();
-        recording->endOfStreams = 0;
-        boxes.boxes.clear();
-        AviPlayer player(CString(dir.Write("hostile.avi", bytes).c_str()), true);
-        player.GetFilterNames();
-        return boxes.boxes;
-    }
+// Where the header of the chunk of frame `n` starts, from the index.
+size_t FrameChunk(const std::string& avi, int n)
+{
+    return avi.find("movi") + Get32(avi, ChunkData(avi, "idx1") + n * kIndexEntrySize + kIndexEntryOffset);
+}
 
-    void SetUp() override { UseRecordingRenderer(recording); }
+void DeclareCodec(std::string& avi, const char* fourcc)
+{
+    PutFourcc(avi, ChunkData(avi, "strh") + kStreamHandler, fourcc);
+    PutFourcc(avi, ChunkData(avi, "strf") + kFormatCompression, fourcc);
+}
 
-    std::shared_ptr<Recording> recording = std::make_shared<Recording>();
-    MessageBoxRecorder boxes;
-    TempDir dir;
+struct ClipCase {
+    const char* label;
+    const char* clip;
+    std::function<void(std::string&)> damage;
+    const char* message;  // the stage message, or null when the clip plays
+    // The centre colour of each frame that must arrive, in order: R, G, B as in colours.avi (3 red,
+    // 3 green, 3 blue at 10 fps), W for white, written over the frame. Null: any prefix of
+    // colours.avi's frames may arrive.
+    const char* frames;
+    // Frames up to this one arrive at their own times (frame i at i/10 s); later ones in order.
+    int timedFrames;
 };
 
-TEST_F(HostileClipTest, FrameSizeOf65535SquaredIsRefusedByTheDecoder)
+const ClipCase kClips[] = {
+    {"frame size of 65535 squared", "colours.avi",
+     [](std::string& avi) {
+         const size_t main = ChunkData(avi, "avih"), format = ChunkData(avi, "strf");
+         for (size_t at : {main + kMainWidth, main + kMainHeight, format + kFormatWidth, format + kFormatHeight})
+             Put32(avi, at, 65535);
+     },
+     "Unable to connect AVI decoder filter", "", 0},
+    {"billions of declared frames", "colours.avi",
+     [](std::string& avi) {
+         Put32(avi, ChunkData(avi, "avih") + kMainTotalFrames, 0xFFFFFFFF);
+         Put32(avi, ChunkData(avi, "strh") + kStreamLength, 0xFFFFFFFF);
+     },
+     nullptr, "RRRGGGBBB", 9},
+    {"index pointing past the end", "colours.avi",
+     [](std::string& avi) {
+         for (size_t entry = ChunkData(avi, "idx1"); entry + kIndexEntrySize <= avi.size(); entry += kIndexEntrySize)
+             Put32(avi, entry + kIndexEntryOffset, 0x7FFFFFF0);
+     },
+     nullptr, nullptr, 9},
+    // The decoder opens for the declared codec and every packet fails to decode: nothing is shown,
+    // and the stream still ends.
+    {"MJPEG frames declared as H.264", "codec-mjpeg.avi", [](std::string& avi) { DeclareCodec(avi, "H264"); }, nullptr,
+     "", 0},
+    {"MPEG-4 frames declared as MJPEG", "codec-mpeg4.avi", [](std::string& avi) { DeclareCodec(avi, "MJPG"); }, nullptr,
+     "", 0},
+    {"raw frames declared as Cinepak", "codec-rawvideo.avi", [](std::string& avi) { DeclareCodec(avi, "CVID"); },
+     nullptr, "", 0},
+    {"one frame", "one-frame.avi", [](std::string&) {}, nullptr, "R", 1},
+    // A cut file plays the frames whose chunks are whole before the cut.
+    {"cut in the middle of frame 3", "colours.avi",
+     [](std::string& avi) { avi.resize(FrameChunk(avi, 3) + kChunkHeader + 100); }, nullptr, "RRR", 3},
+    {"cut inside the last frame, before the index", "colours.avi",
+     [](std::string& avi) { avi.resize(FrameChunk(avi, 8) + kChunkHeader + 100); }, nullptr, "RRRGGGBB", 8},
+    // Damage stays with the frame it hits: the frames after it still play.
+    {"frame 4 written over", "colours.avi",
+     [](std::string& avi) { Fill(avi, FrameChunk(avi, 4) + kChunkHeader, Get32(avi, FrameChunk(avi, 4) + 4), '\xff'); },
+     nullptr, "RRRGWGBBB", 9},
+    {"chunk header of frame 4 written over", "colours.avi",
+     [](std::string& avi) { Fill(avi, FrameChunk(avi, 4), kChunkHeader, '\xff'); }, nullptr, "RRRGGBBB", 4},
+};
+
+void PrintTo(const ClipCase& c, std::ostream* out) { *out << c.label; }
+
+class HostileClipTest : public VideoTest, public ::testing::WithParamInterface<ClipCase> {};
+
+void ExpectColour(const RecordedFrame& frame, char colour)
 {
-    std::string avi = ReadFile(Clip("colours.avi"));
-    const size_t main = ChunkData(avi, "avih"), format = ChunkData(avi, "strf");
-    for (size_t at : {main + kMainWidth, main + kMainHeight, format + kFormatWidth, format + kFormatHeight})
-        Put32(avi, at, 65535);
-    const std::vector<ShownBox> shown = Play(avi);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Unable to connect AVI decoder filter");
-    EXPECT_TRUE(recording->Frames().empty());
+    const int red = colour == 'R' || colour == 'W' ? 255 : 0;
+    const int green = colour == 'G' || colour == 'W' ? 255 : 0;
+    const int blue = colour == 'B' || colour == 'W' ? 255 : 0;
+    EXPECT_EQ(frame.red, red);
+    EXPECT_EQ(frame.green, green);
+    EXPECT_EQ(frame.blue, blue);
 }
 
-TEST_F(HostileClipTest, BillionsOfDeclaredFramesPlayTheFramesThereAre)
+TEST_P(HostileClipTest, EndsInItsMessageOrPlaysWhatTheFileHolds)
 {
-    std::string avi = ReadFile(Clip("colours.avi"));
-    Put32(avi, ChunkData(avi, "avih") + kMainTotalFrames, 0xFFFFFFFF);
-    Put32(avi, ChunkData(avi, "strh") + kStreamLength, 0xFFFFFFFF);
-    EXPECT_TRUE(Play(avi).empty());
-    EXPECT_EQ(recording->Frames().size(), 9u);
-    EXPECT_EQ(recording->endOfStreams, 1);
-}
-
-TEST_F(HostileClipTest, IndexPointingPastTheEndEndsPlayback)
-{
-    std::string avi = ReadFile(Clip("colours.avi"));
-    const size_t index = ChunkData(avi, "idx1");
-    for (size_t entry = index; entry + kIndexEntrySize <= avi.size(); entry += kIndexEntrySize)
-        Put32(avi, entry + kIndexEntryOffset, 0x7FFFFFF0);
-    EXPECT_TRUE(Play(avi).empty());
-    EXPECT_LE(recording->Frames().size(), 9u);
-    EXPECT_EQ(recording->endOfStreams, 1);
-}
-
-TEST_F(HostileClipTest, CodecThatDoesNotMatchTheDataEndsPlayback)
-{
-    // MJPEG frames declared as H.264, MPEG-4 frames declared as MJPEG: the decoder opens, every
-    // packet fails to decode, and the stream still ends.
-    const struct {
-        const char* clip;
-        const char* declared;
-    } cases[] = {{"codec-mjpeg.avi", "H264"}, {"codec-mpeg4.avi", "MJPG"}, {"codec-rawvideo.avi", "CVID"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.clip);
-        std::string avi = ReadFile(Clip(c.clip));
-        PutFourcc(avi, ChunkData(avi, "strh") + kStreamHandler, c.declared);
-        PutFourcc(avi, ChunkData(avi, "strf") + kFormatCompression, c.declared);
-        EXPECT_TRUE(Play(avi).empty());
-        EXPECT_LE(recording->Frames().size(), 5u);
+    const ClipCase& c = GetParam();
+    std::string bytes = ReadFile(Clip(c.clip));
+    c.damage(bytes);
+    auto recording = std::make_shared<Recording>();
+    UseRecordingRenderer(recording);
+    MessageBoxRecorder boxes;
+    TempDir dir;
+    {
+        AviPlayer player(CString(dir.Write("hostile.avi", bytes).c_str()), true);
+        player.GetFilterNames();
+    }
+    if (c.message) {
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, c.message);
+    } else {
+        EXPECT_TRUE(boxes.boxes.empty());
         EXPECT_EQ(recording->endOfStreams, 1);
+    }
+    const std::vector<RecordedFrame> frames = recording->Frames();
+    const std::string all = "RRRGGGBBB";
+    const std::string expected = c.frames ? c.frames : all.substr(0, std::min(frames.size(), all.size()));
+    ASSERT_EQ(frames.size(), expected.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        ExpectColour(frames[i], expected[i]);
+        if (static_cast<int>(i) < c.timedFrames) {
+            EXPECT_EQ(frames[i].start, static_cast<REFERENCE_TIME>(i) * 1000000);
+        }
+        if (i > 0) {
+            EXPECT_GT(frames[i].start, frames[i - 1].start);
+        }
     }
 }
 
-TEST_F(HostileClipTest, OneFramePlaysThatFrame)
-{
-    EXPECT_TRUE(Play(ReadFile(Clip("one-frame.avi"))).empty());
-    const std::vector<RecordedFrame> frames = recording->Frames();
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].red, 255);
-    EXPECT_EQ(recording->endOfStreams, 1);
-}
+INSTANTIATE_TEST_SUITE_P(Clips, HostileClipTest, ::testing::ValuesIn(kClips), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.label; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+});
 
 }  // namespace
