@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole suite three times: built with
 # ThreadSanitizer (scripts/tsan.sh), with AddressSanitizer and UndefinedBehaviorSanitizer, and as the
-# release build. Tests that need a display run on an Xvfb server that this script starts;
-# image-window tests use Qt's offscreen platform.
+# release build; then each fuzz target for a minute on its corpus (scripts/fuzz.sh), so that an
+# input that once broke the program cannot come back unnoticed. Tests that need a display run on an
+# Xvfb server that this script starts; image-window tests use Qt's offscreen platform. Any failure,
+# or anything a fuzzer finds, fails the command.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -18,12 +20,15 @@ echo "== suite, ThreadSanitizer build"
   -DMORVANE_BUILD_BENCHMARKS=OFF
 "$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_TESTS=ON -DMORVANE_BUILD_BENCHMARKS=ON
 
-# A test gets a second try: once in several runs a Qt test here could not connect to the suite's
-# Xvfb at start-up. ctest's log keeps the failed first attempt, so a second try is visible.
 run_suite() {
-  "$root/scripts/with-xvfb.sh" 1920x1200 ctest --repeat until-pass:2 --test-dir "$root/build/$1" --output-on-failure -j "$(nproc)"
+  "$root/scripts/with-xvfb.sh" 1920x1200 ctest --test-dir "$root/build/$1" --output-on-failure -j "$(nproc)"
 }
 echo "== suite, AddressSanitizer + UndefinedBehaviorSanitizer build"
 run_suite asan
 echo "== suite, release build"
 run_suite release
+
+for target in image video; do
+  echo "== fuzz target $target, one minute"
+  "$root/scripts/fuzz.sh" "$target" 60
+done

@@ -8,4 +8,4 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/build.sh" tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=thread \
   -DMORVANE_BUILD_TESTS=ON -DMORVANE_BUILD_BENCHMARKS=OFF
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
-"$root/scripts/with-xvfb.sh" 1920x1200 ctest --repeat until-pass:2 --test-dir "$root/build/tsan" --output-on-failure -j "$(nproc)"
+"$root/scripts/with-xvfb.sh" 1920x1200 ctest --test-dir "$root/build/tsan" --output-on-failure -j "$(nproc)"
