@@ -11,6 +11,15 @@ namespace {
 
 using ComRuntimeTest = VideoTest;
 
+constexpr CLSID CLSID_RegisteredAtStart = {0x7a3c1e20, 0x3333, 0x4a4a, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+// Registered as a library registers its classes: by static initialisation, before main.
+const ComClassRegistrar kRegisteredAtStart({{CLSID_RegisteredAtStart, u"Registered at start", GUID_NULL,
+                                             CLSCTX_INPROC_SERVER, [](REFIID, void** out) {
+                                                 *out = nullptr;
+                                                 return E_NOTIMPL;
+                                             }}});
+
 TEST_F(ComRuntimeTest, InitialisationIsCountedPerThread)
 {
     EXPECT_EQ(CoInitialize(nullptr), S_OK);
@@ -87,6 +96,49 @@ TEST_F(ComRuntimeTest, RegistryChangesTakeEffectAndResetRestores)
     const std::vector<ClassEntry> renderers = CoClassesOfCategory(CLSID_VideoRendererCategory);
     ASSERT_EQ(renderers.size(), 2u);
     EXPECT_EQ(renderers[1].name, u"Stub Renderer");  // added at the end, tried last
+    CoUninitialize();
+}
+
+// The table starts out with every registrar's classes, the media layer's among them, and a reset
+// brings back exactly those.
+TEST_F(ComRuntimeTest, RegistrarsFillTheTableAndResetRestoresThem)
+{
+    CoInitialize(nullptr);
+    void* object = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_RegisteredAtStart, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), E_NOTIMPL);
+    EXPECT_TRUE(CoRevokeClass(CLSID_RegisteredAtStart));
+    EXPECT_TRUE(CoRevokeClass(CLSID_FilterGraph));
+    CoResetClassRegistry();
+    EXPECT_EQ(CoCreateInstance(CLSID_RegisteredAtStart, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), E_NOTIMPL);
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &object), S_OK);
+    static_cast<IGraphBuilder*>(object)->Release();
+    CoUninitialize();
+}
+
+// ComPtr holds exactly one reference: copies add one, moves and Detach hand it on, Put gives up
+// the old one before the call fills it again.
+TEST_F(ComRuntimeTest, ComPtrHoldsExactlyOneReference)
+{
+    CoInitialize(nullptr);
+    {
+        ComPtr<IGraphBuilder> graph;
+        ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, graph.PutVoid()), S_OK);
+        {
+            const ComPtr<IGraphBuilder> copy = graph;
+            EXPECT_EQ(graph->AddRef(), 3u);
+            graph->Release();
+        }
+        ComPtr<IGraphBuilder> moved = std::move(graph);
+        EXPECT_FALSE(graph);
+        EXPECT_EQ(moved->AddRef(), 2u);
+        moved->Release();
+        ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, moved.PutVoid()), S_OK);
+        EXPECT_EQ(ComLiveObjectCount(), 1);  // the first graph went with Put
+        IGraphBuilder* raw = moved.Detach();
+        EXPECT_FALSE(moved);
+        EXPECT_EQ(raw->Release(), 0u);
+    }
+    EXPECT_EQ(ComLiveObjectCount(), 0);
     CoUninitialize();
 }
 

@@ -4,6 +4,7 @@
 
 #include "VideoTestSupport.h"
 #include "platform/media/MediaGraph.h"
+#include "video/AviChain.h"
 #include "video/AviPlayer.h"
 
 namespace {
@@ -25,43 +26,27 @@ protected:
     }
 
     // Source, splitter and decoder for `clip`, connected; returns the decoder's output pin.
-    IPin* DecodedPin(const std::string& clip)
+    ComPtr<IPin> DecodedPin(const std::string& clip)
     {
         const std::u16string path(clip.begin(), clip.end());
-        IBaseFilter *source = nullptr, *splitter = nullptr, *decoder = nullptr;
-        EXPECT_EQ(graph->AddSourceFilter(path.c_str(), nullptr, &source), S_OK);
-        CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&splitter));
-        CoCreateInstance(CLSID_AVIDec, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&decoder));
-        graph->AddFilter(splitter, u"Splitter");
-        graph->AddFilter(decoder, u"Decoder");
-        for (auto [from, to] : {std::pair{source, splitter}, std::pair{splitter, decoder}}) {
-            IPin* out = FindPinByDirection(from, PINDIR_OUTPUT);
-            IPin* in = FindPinByDirection(to, PINDIR_INPUT);
-            EXPECT_EQ(graph->Connect(out, in), S_OK);
-            out->Release();
-            in->Release();
-        }
-        IPin* decoded = FindPinByDirection(decoder, PINDIR_OUTPUT);
-        source->Release();
-        splitter->Release();
-        decoder->Release();
-        return decoded;
+        EXPECT_EQ(BuildAviChain(graph, path.c_str(), ChainStage::DecoderOutput), std::nullopt);
+        ComPtr<IBaseFilter> decoder;
+        EXPECT_EQ(graph->FindFilterByName(u"Decoder", decoder.Put()), S_OK);
+        return ComPtr<IPin>(decoder ? FindPinByDirection(decoder.get(), PINDIR_OUTPUT) : nullptr);
     }
 
     std::vector<std::u16string> Names()
     {
         std::vector<std::u16string> names;
-        IEnumFilters* filters = nullptr;
-        graph->EnumFilters(&filters);
-        IBaseFilter* filter = nullptr;
-        while (filters->Next(1, &filter, nullptr) == S_OK) {
+        ComPtr<IEnumFilters> filters;
+        graph->EnumFilters(filters.Put());
+        ComPtr<IBaseFilter> filter;
+        while (filters->Next(1, filter.Put(), nullptr) == S_OK) {
             FILTER_INFO info{};
             filter->QueryFilterInfo(&info);
             names.emplace_back(info.achName);
             SafeRelease(info.pGraph);
-            filter->Release();
         }
-        filters->Release();
         return names;
     }
 
@@ -76,10 +61,9 @@ TEST_F(FilterGraphTest, RenderTakesTheFirstRegisteredRendererThatConnects)
     UseRecordingRenderer(recording);      // connects
     CoRegisterClass({CLSID_VideoRenderer, u"Video Renderer", CLSID_VideoRendererCategory, CLSCTX_INPROC_SERVER,
                      [](REFIID, void** out) { *out = nullptr; return E_UNEXPECTED; }});  // never reached
-    IPin* decoded = DecodedPin(Clip("colours.avi"));
-    EXPECT_EQ(graph->Render(decoded), S_OK);
-    EXPECT_EQ(graph->Render(decoded), VFW_E_ALREADY_CONNECTED);
-    decoded->Release();
+    const ComPtr<IPin> decoded = DecodedPin(Clip("colours.avi"));
+    EXPECT_EQ(graph->Render(decoded.get()), S_OK);
+    EXPECT_EQ(graph->Render(decoded.get()), VFW_E_ALREADY_CONNECTED);
     const std::u16string path = [] { std::string p = Clip("colours.avi"); return std::u16string(p.begin(), p.end()); }();
     EXPECT_EQ(Names(), (std::vector<std::u16string>{path, u"Splitter", u"Decoder", u"Recording Renderer"}));
 }
@@ -88,24 +72,22 @@ TEST_F(FilterGraphTest, RenderFailsWhenNoRendererConnects)
 {
     CoRevokeClass(CLSID_VideoRenderer);
     AddStubRenderer();
-    IPin* decoded = DecodedPin(Clip("colours.avi"));
-    EXPECT_EQ(graph->Render(decoded), VFW_E_CANNOT_RENDER);
-    decoded->Release();
+    const ComPtr<IPin> decoded = DecodedPin(Clip("colours.avi"));
+    EXPECT_EQ(graph->Render(decoded.get()), VFW_E_CANNOT_RENDER);
     EXPECT_EQ(Names().size(), 3u);
 }
 
 TEST_F(FilterGraphTest, TakenNamesGetANumber)
 {
-    IBaseFilter* filters[3] = {};
-    for (IBaseFilter*& f : filters) {
-        CoCreateInstance(CLSID_AVIDec, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&f));
+    ComPtr<IBaseFilter> filters[3];
+    for (ComPtr<IBaseFilter>& f : filters) {
+        CoCreateInstance(CLSID_AVIDec, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, f.PutVoid());
     }
-    EXPECT_EQ(graph->AddFilter(filters[0], u"Decoder"), S_OK);
-    EXPECT_EQ(graph->AddFilter(filters[1], u"Decoder"), VFW_S_DUPLICATE_NAME);
-    EXPECT_EQ(graph->AddFilter(filters[2], u"Decoder"), VFW_S_DUPLICATE_NAME);
-    EXPECT_EQ(graph->AddFilter(filters[2], u"Other"), E_INVALIDARG);  // already a member
+    EXPECT_EQ(graph->AddFilter(filters[0].get(), u"Decoder"), S_OK);
+    EXPECT_EQ(graph->AddFilter(filters[1].get(), u"Decoder"), VFW_S_DUPLICATE_NAME);
+    EXPECT_EQ(graph->AddFilter(filters[2].get(), u"Decoder"), VFW_S_DUPLICATE_NAME);
+    EXPECT_EQ(graph->AddFilter(filters[2].get(), u"Other"), E_INVALIDARG);  // already a member
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Decoder", u"Decoder 0001", u"Decoder 0002"}));
-    for (IBaseFilter* f : filters) f->Release();
 }
 
 }  // namespace
