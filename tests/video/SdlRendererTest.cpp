@@ -104,7 +104,7 @@ TEST_F(SdlRendererTest, EveryFrameIsShownOrAccountedForAndTheWindowStaysAfterThe
     EXPECT_GE(drawn, 1);
     EXPECT_EQ(drawn + dropped, 25);
     // Still there with its last frame until the graph goes: the user can close it.
-    EXPECT_TRUE(CloseWindowTitled("Video Renderer"));
+    EXPECT_TRUE(CloseWindowTitled("one-second.avi"));
 }
 
 // The window shows the decoded colour whichever way the frames reach it: full-range YUV planes
@@ -126,7 +126,7 @@ TEST_F(SdlRendererTest, WindowShowsTheClipsColour)
         bool read = false;
         for (int attempt = 0; attempt < 100 && !(read && near()); ++attempt) {
             if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            read = WindowCentrePixel("Video Renderer", rgb);
+            read = WindowCentrePixel(clip, rgb);
         }
         ASSERT_TRUE(read);
         EXPECT_NEAR(rgb[0], 0x33, 8);
@@ -145,7 +145,7 @@ TEST_F(SdlRendererTest, ClosingTheWindowEndsPlayback)
     while (graph.events->WaitForCompletion(50, &code) == E_ABORT) {
         int drawn = 0;
         graph.stats->get_FramesDrawn(&drawn);
-        if (drawn > 0 && CloseWindowTitled("Video Renderer")) break;
+        if (drawn > 0 && CloseWindowTitled("ten-seconds.avi")) break;
     }
     EXPECT_EQ(graph.events->WaitForCompletion(INFINITE, &code), S_OK);
     EXPECT_EQ(code, EC_USERABORT);
@@ -167,10 +167,10 @@ TEST_F(SdlRendererTest, ReleasingAPlayingGraphEndsEverything)
         while (drawn < 3 && graph.events->WaitForCompletion(20, &code) == E_ABORT) graph.stats->get_FramesDrawn(&drawn);
         EXPECT_GE(drawn, 3);
         unsigned char rgb[3];
-        EXPECT_TRUE(WindowCentrePixel("Video Renderer", rgb));
+        EXPECT_TRUE(WindowCentrePixel("ten-seconds.avi", rgb));
     }
     unsigned char rgb[3];
-    EXPECT_FALSE(WindowCentrePixel("Video Renderer", rgb));  // the window went with the graph
+    EXPECT_FALSE(WindowCentrePixel("ten-seconds.avi", rgb));  // the window went with the graph
 }
 
 TEST_F(SdlRendererTest, StopThenRunPlaysFromTheStartAgain)
