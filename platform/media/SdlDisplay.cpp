@@ -24,6 +24,41 @@ bool g_threadAlive = false;  // a display thread runs; a new one starts only aft
 
 std::atomic<Uint32> g_wakeEvent{0};
 
+// A window destroyed by another X client leaves SDL holding its id: SDL's next request about it
+// fails, and Xlib's default answer to an error is to end the process. Errors about the display's
+// own windows (on SDL's connections, or on another client's that acted on them) are taken as news
+// that the window is gone; every other error goes where it went.
+std::mutex g_xLock;
+bool g_catching = false;
+std::map<unsigned long, bool> g_xWindows;     // X windows the display made -> an error named it
+int (*g_previousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error)
+{
+    {
+        std::lock_guard<std::mutex> hold(g_xLock);
+        auto it = g_xWindows.find(error->resourceid);
+        if (it != g_xWindows.end()) {
+            it->second = true;
+            return 0;
+        }
+    }
+    return g_previousXErrorHandler ? g_previousXErrorHandler(display, error) : 0;
+}
+
+// Called on the display thread once SDL's video is up, with g_lock held (display threads follow
+// one another).
+void CatchErrorsOfLostWindows(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    std::lock_guard<std::mutex> hold(g_xLock);
+    if (g_catching) return;
+    g_catching = true;
+    g_previousXErrorHandler = XSetErrorHandler(OnXError);
+}
+
 // SDL falls back to drivers that show nothing when it finds no display; a window there would play
 // unseen to its end. They are taken only when asked for by name.
 bool ShowsNothing(const char* driver)
@@ -156,13 +191,17 @@ void SdlDisplay::Attach(std::uint32_t windowId, Client* client)
     SDL_VERSION(&info.version);
     SDL_Window* window = SDL_GetWindowFromID(windowId);
     if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        CatchErrorsOfLostWindows(window);
         m_nativeWindows[static_cast<unsigned long>(info.info.x11.window)] = windowId;
+        std::lock_guard<std::mutex> hold(g_xLock);
+        g_xWindows[static_cast<unsigned long>(info.info.x11.window)] = false;
     }
 }
 
 void SdlDisplay::Detach(std::uint32_t windowId)
 {
     m_clients.erase(windowId);
+    // Its X id stays in g_xWindows: errors about it may still come while SDL destroys the window.
     for (auto it = m_nativeWindows.begin(); it != m_nativeWindows.end();) {
         it = it->second == windowId ? m_nativeWindows.erase(it) : std::next(it);
     }
@@ -220,12 +259,33 @@ void SdlDisplay::Loop() noexcept
             Dispatch(event);
             while (SDL_PollEvent(&event)) Dispatch(event);
         }
+        ReportWindowsInError();
     }
     // This thread is not one of SDL's: its thread-local state (error text) is freed here.
     SDL_TLSCleanup();
     std::lock_guard<std::mutex> hold(g_lock);
     g_threadAlive = false;
     g_threadEnded.notify_all();
+}
+
+// A window an X error named was destroyed by someone else, even when its DestroyNotify has not
+// come (yet).
+void SdlDisplay::ReportWindowsInError()
+{
+    std::vector<Client*> lost;
+    {
+        std::lock_guard<std::mutex> hold(g_xLock);
+        for (auto it = m_nativeWindows.begin(); it != m_nativeWindows.end();) {
+            auto known = g_xWindows.find(it->first);
+            if (known == g_xWindows.end() || !known->second) {
+                ++it;
+                continue;
+            }
+            if (Client* client = ClientOf(it->second)) lost.push_back(client);
+            it = m_nativeWindows.erase(it);
+        }
+    }
+    for (Client* client : lost) client->Lost();
 }
 
 void SdlDisplay::Dispatch(const SDL_Event& event)

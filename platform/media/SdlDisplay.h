@@ -50,6 +50,7 @@ private:
     void Loop() noexcept;
     bool Start();
     void Dispatch(const SDL_Event& event);
+    void ReportWindowsInError();
     Client* ClientOf(std::uint32_t windowId) const;
 
     std::mutex m_lock;

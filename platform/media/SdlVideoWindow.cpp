@@ -58,7 +58,9 @@ void SdlVideoWindow::Destroy()
 
 void SdlVideoWindow::SetTitle(const std::string& title)
 {
-    m_display->Call([&] { SDL_SetWindowTitle(m_window, title.c_str()); });
+    m_display->Call([&] {
+        if (m_window) SDL_SetWindowTitle(m_window, title.c_str());
+    });
 }
 
 void SdlVideoWindow::Start(REFERENCE_TIME start)
@@ -169,8 +171,12 @@ void SdlVideoWindow::Handle(const SDL_Event& event)
     }
 }
 
-// Its X window is gone: drawing into it would only raise errors. The SDL objects stay for Destroy.
-void SdlVideoWindow::Lost() { Close(m_events.userClosed); }
+// Its X window is gone: what is left of it goes at once, so that SDL sends nothing more its way.
+void SdlVideoWindow::Lost()
+{
+    Close(m_events.userClosed);
+    Destroy();
+}
 
 void SdlVideoWindow::Present(const AVFrame* f)
 {
