@@ -13,9 +13,17 @@ std::string Lower(std::string text)
 
 bool Set(const char* value) { return value && *value; }
 
+bool WithoutGpu(const WindowSystemReport& windowSystem)
+{
+    return windowSystem.known && !(windowSystem.gl && windowSystem.directRendering);
+}
+
 }  // namespace
 
-bool NeedsGlDriverReport(const RenderEnvironment& environment) { return !Set(environment.renderDriver); }
+bool NeedsGlDriverReport(const RenderEnvironment& environment, const WindowSystemReport& windowSystem)
+{
+    return !Set(environment.renderDriver) && !WithoutGpu(windowSystem);
+}
 
 bool IsSoftwareRasteriser(const GlDriverReport& driver)
 {
@@ -29,12 +37,13 @@ bool IsSoftwareRasteriser(const GlDriverReport& driver)
                        [&](const char* name) { return names.find(name) != std::string::npos; });
 }
 
-RendererChoice ChooseRenderer(const RenderEnvironment& environment, const GlDriverReport& driver)
+RendererChoice ChooseRenderer(const RenderEnvironment& environment, const WindowSystemReport& windowSystem,
+                              const GlDriverReport& driver)
 {
     RendererChoice choice;
     if (Set(environment.renderDriver)) {
         choice.renderDriver = environment.renderDriver;
-    } else if (!driver.available || driver.renderer.empty() || IsSoftwareRasteriser(driver)) {
+    } else if (WithoutGpu(windowSystem) || !driver.available || driver.renderer.empty() || IsSoftwareRasteriser(driver)) {
         choice.renderDriver = "software";
     }
     if (Set(environment.framebufferAcceleration)) {

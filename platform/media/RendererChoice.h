@@ -13,6 +13,16 @@ struct RenderEnvironment {
     const char* framebufferAcceleration = nullptr;  // SDL_FRAMEBUFFER_ACCELERATION
 };
 
+// What the window system tells about OpenGL before any OpenGL library is loaded (loading one costs
+// a tenth of a CPU-second and more). On X: whether the server offers GLX at all, and whether its
+// clients may drive a GPU directly (DRI2, DRI3, NVIDIA's own GLX); without that, OpenGL there is
+// a software rasteriser whatever the driver would say.
+struct WindowSystemReport {
+    bool known = false;  // false where the window system cannot tell (not X)
+    bool gl = false;
+    bool directRendering = false;
+};
+
 // What the OpenGL driver reports.
 struct GlDriverReport {
     bool available = false;  // a context could be made
@@ -26,8 +36,10 @@ struct RendererChoice {
     std::string framebufferAcceleration;
 };
 
-// False when the environment names the renderer already, so asking the driver is not needed.
-bool NeedsGlDriverReport(const RenderEnvironment& environment);
+// False when the environment or the window system settle the choice, so the driver need not be
+// asked.
+bool NeedsGlDriverReport(const RenderEnvironment& environment, const WindowSystemReport& windowSystem);
 // True for an OpenGL implementation that draws with the CPU.
 bool IsSoftwareRasteriser(const GlDriverReport& driver);
-RendererChoice ChooseRenderer(const RenderEnvironment& environment, const GlDriverReport& driver);
+RendererChoice ChooseRenderer(const RenderEnvironment& environment, const WindowSystemReport& windowSystem,
+                              const GlDriverReport& driver);

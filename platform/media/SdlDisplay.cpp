@@ -95,6 +95,25 @@ GlDriverReport AskGlDriver()
     return report;
 }
 
+// Asks the X server of SDL's display which OpenGL it offers, on a short connection of our own.
+WindowSystemReport AskWindowSystem()
+{
+    WindowSystemReport report;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return report;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return report;
+    auto has = [display](const char* name) {
+        int opcode = 0, event = 0, error = 0;
+        return XQueryExtension(display, name, &opcode, &event, &error) != 0;
+    };
+    report.known = true;
+    report.gl = has("GLX");
+    report.directRendering = has("DRI3") || has("DRI2") || has("NV-GLX");
+    XCloseDisplay(display);
+    return report;
+}
+
 // Decided once per process, before the first renderer is made; SDL reads hints when it makes one.
 void ChooseRendererOnce()
 {
@@ -104,8 +123,9 @@ void ChooseRendererOnce()
     RenderEnvironment environment;
     environment.renderDriver = std::getenv("SDL_RENDER_DRIVER");
     environment.framebufferAcceleration = std::getenv("SDL_FRAMEBUFFER_ACCELERATION");
-    const GlDriverReport driver = NeedsGlDriverReport(environment) ? AskGlDriver() : GlDriverReport{};
-    const RendererChoice choice = ChooseRenderer(environment, driver);
+    const WindowSystemReport windowSystem = AskWindowSystem();
+    const GlDriverReport driver = NeedsGlDriverReport(environment, windowSystem) ? AskGlDriver() : GlDriverReport{};
+    const RendererChoice choice = ChooseRenderer(environment, windowSystem, driver);
     // At default priority, so that settings in the environment still win.
     if (!choice.renderDriver.empty()) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, choice.renderDriver.c_str(), SDL_HINT_DEFAULT);
     if (!choice.framebufferAcceleration.empty()) {

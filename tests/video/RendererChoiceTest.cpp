@@ -34,14 +34,22 @@ const Driver kDrivers[] = {
     {"virgl on a host GPU", true, "virgl (AMD Radeon RX 6600)", "Mesa/X.org", false},
 };
 
+// An X server whose clients may drive the GPU (DRI3), and a window system that cannot tell.
+const WindowSystemReport kWithDirectRendering{true, true, true};
+const WindowSystemReport kNotX{};
+
 class RendererChoiceTable : public ::testing::TestWithParam<Driver> {};
 
 TEST_P(RendererChoiceTable, SoftwareRasterisersGetTheSoftwareRenderer)
 {
     const Driver& d = GetParam();
     const GlDriverReport report{d.available, d.renderer, d.vendor};
-    EXPECT_EQ(IsSoftwareRasteriser(report) || !d.available || !*d.renderer, d.software);
-    const RendererChoice choice = ChooseRenderer(RenderEnvironment{}, report);
+    for (const WindowSystemReport& windowSystem : {kWithDirectRendering, kNotX}) {
+        EXPECT_TRUE(NeedsGlDriverReport(RenderEnvironment{}, windowSystem));
+        const RendererChoice choice = ChooseRenderer(RenderEnvironment{}, windowSystem, report);
+        EXPECT_EQ(choice.renderDriver, d.software ? "software" : "");
+    }
+    const RendererChoice choice = ChooseRenderer(RenderEnvironment{}, kWithDirectRendering, report);
     if (d.software) {
         // Pictures go straight to the window system, not through an OpenGL texture.
         EXPECT_EQ(choice.renderDriver, "software");
@@ -55,7 +63,7 @@ TEST_P(RendererChoiceTable, SoftwareRasterisersGetTheSoftwareRenderer)
     RenderEnvironment mine;
     mine.renderDriver = "opengles2";
     mine.framebufferAcceleration = "1";
-    const RendererChoice chosenByUser = ChooseRenderer(mine, report);
+    const RendererChoice chosenByUser = ChooseRenderer(mine, kWithDirectRendering, report);
     EXPECT_EQ(chosenByUser.renderDriver, "opengles2");
     EXPECT_EQ(chosenByUser.framebufferAcceleration, "1");
 }
@@ -68,13 +76,31 @@ INSTANTIATE_TEST_SUITE_P(Drivers, RendererChoiceTable, ::testing::ValuesIn(kDriv
 TEST(RendererChoice, TheDriverIsAskedOnlyWhenTheEnvironmentLeavesTheRendererOpen)
 {
     RenderEnvironment environment;
-    EXPECT_TRUE(NeedsGlDriverReport(environment));
+    EXPECT_TRUE(NeedsGlDriverReport(environment, kWithDirectRendering));
     environment.framebufferAcceleration = "0";
-    EXPECT_TRUE(NeedsGlDriverReport(environment));
+    EXPECT_TRUE(NeedsGlDriverReport(environment, kWithDirectRendering));
     environment.renderDriver = "";
-    EXPECT_TRUE(NeedsGlDriverReport(environment));
+    EXPECT_TRUE(NeedsGlDriverReport(environment, kWithDirectRendering));
     environment.renderDriver = "software";
-    EXPECT_FALSE(NeedsGlDriverReport(environment));
+    EXPECT_FALSE(NeedsGlDriverReport(environment, kWithDirectRendering));
+}
+
+// An X server without GLX, or whose GLX only renders in the server or in software (Xvfb: GLX
+// without DRI), settles it without loading any OpenGL library: software, whatever a driver would
+// have said. The user's renderer still wins.
+TEST(RendererChoice, AnXServerWithoutDirectRenderingGetsTheSoftwareRenderer)
+{
+    const GlDriverReport hardware{true, "NVIDIA GeForce RTX 3060/PCIe/SSE2", "NVIDIA Corporation"};
+    const WindowSystemReport xvfb{true, true, false}, noGlx{true, false, false};
+    for (const WindowSystemReport& windowSystem : {xvfb, noGlx}) {
+        EXPECT_FALSE(NeedsGlDriverReport(RenderEnvironment{}, windowSystem));
+        const RendererChoice choice = ChooseRenderer(RenderEnvironment{}, windowSystem, hardware);
+        EXPECT_EQ(choice.renderDriver, "software");
+        EXPECT_EQ(choice.framebufferAcceleration, "0");
+        RenderEnvironment mine;
+        mine.renderDriver = "opengl";
+        EXPECT_EQ(ChooseRenderer(mine, windowSystem, hardware).renderDriver, "opengl");
+    }
 }
 
 // With only the renderer named by the user as "software", its pictures still skip the texture
@@ -83,10 +109,10 @@ TEST(RendererChoice, AFrameBufferSettingFollowsTheRendererNamedByTheUser)
 {
     RenderEnvironment software;
     software.renderDriver = "software";
-    EXPECT_EQ(ChooseRenderer(software, GlDriverReport{}).framebufferAcceleration, "0");
+    EXPECT_EQ(ChooseRenderer(software, kWithDirectRendering, GlDriverReport{}).framebufferAcceleration, "0");
     RenderEnvironment opengl;
     opengl.renderDriver = "opengl";
-    EXPECT_EQ(ChooseRenderer(opengl, GlDriverReport{}).framebufferAcceleration, "");
+    EXPECT_EQ(ChooseRenderer(opengl, kWithDirectRendering, GlDriverReport{}).framebufferAcceleration, "");
 }
 
 }  // namespace
