@@ -137,6 +137,7 @@ void SdlVideoWindow::Handle(const SDL_Event& event)
 {
     if (m_gone) return;
     if (event.type == SDL_KEYDOWN) {
+        if (event.key.repeat) return;  // a held key acts once
         switch (event.key.keysym.sym) {
         case SDLK_SPACE:
             if (m_events.pauseRequested) m_events.pauseRequested();

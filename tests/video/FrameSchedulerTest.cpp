@@ -107,6 +107,9 @@ const Playback kPlaybacks[] = {
     {"pause on the last frame",          25,    0,    5,     0,   980,    1480,  25,   0,   0,    1500},
 };
 
+// Named in test names and messages by what it is.
+void PrintTo(const Playback& row, std::ostream* out) { *out << row.name; }
+
 class FrameSchedulerTable : public ::testing::TestWithParam<Playback> {};
 
 TEST_P(FrameSchedulerTable, ShowsHoldsSkipsAndEndsOnTime)

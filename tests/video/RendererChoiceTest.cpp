@@ -38,6 +38,9 @@ const Driver kDrivers[] = {
 const WindowSystemReport kWithDirectRendering{true, true, true};
 const WindowSystemReport kNotX{};
 
+// Named in test names and messages by what it is.
+void PrintTo(const Driver& row, std::ostream* out) { *out << row.description; }
+
 class RendererChoiceTable : public ::testing::TestWithParam<Driver> {};
 
 TEST_P(RendererChoiceTable, SoftwareRasterisersGetTheSoftwareRenderer)

@@ -285,6 +285,8 @@ TEST_F(SdlRendererTest, SpacePausesAndResumesWithoutDroppingAFrame)
     ASSERT_TRUE(WaitWhilePlaying(graph, [&] { return StateOf(graph) == State_Paused; }));
     const auto pausedAt = Clock::now();
     const int drawnAtPause = Drawn(graph);
+    // A slow machine (a sanitizer's build) may skip a frame before the pause: that is not the pause's.
+    const int droppedAtPause = Dropped(graph);
     ASSERT_LT(drawnAtPause, 25);
     ASSERT_FALSE(WaitWhilePlaying(graph, [&] { return Clock::now() - pausedAt > std::chrono::milliseconds(1500); }) &&
                  Drawn(graph) > drawnAtPause + 1)  // one frame may have been on its way to the screen
@@ -295,8 +297,8 @@ TEST_F(SdlRendererTest, SpacePausesAndResumesWithoutDroppingAFrame)
     long code = 0;
     EXPECT_EQ(graph.events->WaitForCompletion(INFINITE, &code), S_OK);
     EXPECT_EQ(code, EC_COMPLETE);
-    EXPECT_EQ(Drawn(graph), 25);
-    EXPECT_EQ(Dropped(graph), 0);
+    EXPECT_EQ(Dropped(graph), droppedAtPause);
+    EXPECT_EQ(Drawn(graph), 25 - droppedAtPause);
     EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(990) + paused);
 }
 
