@@ -105,13 +105,13 @@ void DecoderInputPin::BreakConnect() { m_decoder.CloseCodec(); }
 
 HRESULT DecoderInputPin::Receive(const MediaSample& sample)
 {
-    if (m_decoder.State() != State_Running) return S_FALSE;
+    if (m_decoder.State() == State_Stopped) return S_FALSE;  // paused, it still decodes
     return sample.packet ? m_decoder.Decode(sample.packet) : E_POINTER;
 }
 
 HRESULT DecoderInputPin::EndOfStream()
 {
-    if (m_decoder.State() != State_Running) return S_FALSE;
+    if (m_decoder.State() == State_Stopped) return S_FALSE;  // paused, it still decodes
     m_decoder.Decode(nullptr);
     return S_OK;
 }

@@ -168,14 +168,28 @@ HRESULT BaseFilter::GetClassID(CLSID* clsid)
 
 HRESULT BaseFilter::Run(REFERENCE_TIME start)
 {
+    FILTER_STATE was = State_Stopped;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_state == State_Running) return S_OK;
+        was = m_state;
         m_state = State_Running;
     }
-    const HRESULT hr = OnRun(start);
+    const HRESULT hr = was == State_Paused ? OnResume(start) : OnRun(start);
     if (FAILED(hr)) Stop();
     return hr;
+}
+
+HRESULT BaseFilter::Pause()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_state == State_Paused) return S_OK;
+        if (m_state != State_Running) return VFW_E_WRONG_STATE;
+        m_state = State_Paused;
+    }
+    OnPause();
+    return S_OK;
 }
 
 HRESULT BaseFilter::OnRun(REFERENCE_TIME) { return S_OK; }

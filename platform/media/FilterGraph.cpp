@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/media/Enumerator.h"
@@ -73,6 +74,7 @@ public:
     HRESULT AddSourceFilter(LPCWSTR fileName, LPCWSTR filterName, IBaseFilter** filter) override;
     // IMediaControl
     HRESULT Run() override;
+    HRESULT Pause() override;
     HRESULT Stop() override;
     HRESULT GetState(LONG timeoutMs, FILTER_STATE* state) override;
     // IMediaEvent
@@ -93,14 +95,19 @@ private:
     std::u16string UniqueName(const std::u16string& wanted) const;
     std::vector<IBaseFilter*> DownstreamFirst() const;
     static void DisconnectAll(IBaseFilter* filter);
+    void NameWindow(IBaseFilter* renderer) const;
 
     std::vector<Member> m_members;  // in the order added; touched on the caller's thread only
     FILTER_STATE m_state = State_Stopped;
+    REFERENCE_TIME m_start = 0;     // reference time of stream time 0
+    REFERENCE_TIME m_pausedAt = 0;  // when the clock stopped
+    std::u16string m_sourceFile;    // of the last AddSourceFilter: renderers' windows carry its name
 
     std::mutex m_eventLock;  // what streaming and window threads report
     std::condition_variable m_eventChanged;
     int m_renderers = 0;
     int m_completions = 0;
+    int m_pauseToggles = 0;  // asked for by renderers, not yet acted on
     long m_endCode = 0;  // 0 while playback goes on
 };
 
@@ -237,7 +244,10 @@ HRESULT FilterGraph::Render(IPin* output)
             }
         }
         ReleaseAll(pins);
-        if (connected) return S_OK;
+        if (connected) {
+            NameWindow(renderer.get());
+            return S_OK;
+        }
         RemoveFilter(renderer.get());
     }
     return VFW_E_CANNOT_RENDER;
@@ -258,8 +268,18 @@ HRESULT FilterGraph::AddSourceFilter(LPCWSTR fileName, LPCWSTR filterName, IBase
     if (FAILED(hr)) return hr;
     hr = AddFilter(source.get(), filterName ? filterName : fileName);
     if (FAILED(hr)) return hr;
+    m_sourceFile = fileName;
     *filter = source.Detach();
     return S_OK;
+}
+
+// A renderer with a window shows the file's name (without its folder) in the title.
+void FilterGraph::NameWindow(IBaseFilter* renderer) const
+{
+    ComPtr<IVideoWindow> window;
+    if (m_sourceFile.empty() || FAILED(renderer->QueryInterface(IID_IVideoWindow, window.PutVoid()))) return;
+    const size_t slash = m_sourceFile.find_last_of(u'/');
+    window->put_Caption(m_sourceFile.substr(slash == std::u16string::npos ? 0 : slash + 1).c_str());
 }
 
 // Filters ordered so that each comes before every filter upstream of it.
@@ -293,6 +313,13 @@ std::vector<IBaseFilter*> FilterGraph::DownstreamFirst() const
 HRESULT FilterGraph::Run()
 {
     if (m_state == State_Running) return S_OK;
+    if (m_state == State_Paused) {
+        // Every time is due as much later as the clock stood still.
+        m_start += ReferenceClockNow() - m_pausedAt;
+        for (IBaseFilter* filter : DownstreamFirst()) filter->Run(m_start);
+        m_state = State_Running;
+        return S_OK;
+    }
     const std::vector<IBaseFilter*> order = DownstreamFirst();
     int renderers = 0;
     for (IBaseFilter* filter : order) {
@@ -310,17 +337,31 @@ HRESULT FilterGraph::Run()
         std::lock_guard<std::mutex> hold(m_eventLock);
         m_renderers = renderers;
         m_completions = 0;
+        m_pauseToggles = 0;
         m_endCode = renderers == 0 ? EC_COMPLETE : 0;
     }
     m_state = State_Running;
-    const REFERENCE_TIME start = ReferenceClockNow();
+    m_start = ReferenceClockNow();
     for (IBaseFilter* filter : order) {
-        const HRESULT hr = filter->Run(start);
+        const HRESULT hr = filter->Run(m_start);
         if (FAILED(hr)) {
             Stop();
             return hr;
         }
     }
+    return S_OK;
+}
+
+HRESULT FilterGraph::Pause()
+{
+    if (m_state == State_Paused) return S_OK;
+    if (m_state == State_Stopped) {
+        const HRESULT hr = Run();
+        if (FAILED(hr)) return hr;
+    }
+    m_pausedAt = ReferenceClockNow();
+    for (IBaseFilter* filter : DownstreamFirst()) filter->Pause();
+    m_state = State_Paused;
     return S_OK;
 }
 
@@ -343,13 +384,23 @@ HRESULT FilterGraph::WaitForCompletion(long timeoutMs, long* eventCode)
 {
     if (!eventCode) return E_POINTER;
     *eventCode = 0;
-    if (m_state != State_Running) return VFW_E_WRONG_STATE;
+    if (m_state == State_Stopped) return VFW_E_WRONG_STATE;
+    const bool forever = timeoutMs < 0 || timeoutMs == static_cast<long>(INFINITE);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
     std::unique_lock<std::mutex> hold(m_eventLock);
-    auto ended = [&] { return m_endCode != 0; };
-    if (timeoutMs < 0 || timeoutMs == static_cast<long>(INFINITE)) {
-        m_eventChanged.wait(hold, ended);
-    } else if (!m_eventChanged.wait_for(hold, std::chrono::milliseconds(timeoutMs), ended)) {
-        return E_ABORT;
+    auto woken = [&] { return m_endCode != 0 || m_pauseToggles > 0; };
+    for (;;) {
+        if (forever) {
+            m_eventChanged.wait(hold, woken);
+        } else if (!m_eventChanged.wait_until(hold, deadline, woken)) {
+            return E_ABORT;
+        }
+        if (m_endCode != 0) break;
+        // The state changes on this thread, the graph's owner, as every other change does.
+        const bool toggle = std::exchange(m_pauseToggles, 0) % 2 == 1;
+        hold.unlock();
+        if (toggle) m_state == State_Running ? Pause() : Run();
+        hold.lock();
     }
     *eventCode = m_endCode;
     return S_OK;
@@ -359,7 +410,9 @@ HRESULT FilterGraph::Notify(long eventCode, LONG_PTR, LONG_PTR)
 {
     std::lock_guard<std::mutex> hold(m_eventLock);
     if (m_endCode != 0) return S_OK;
-    if (eventCode == EC_COMPLETE) {
+    if (eventCode == EC_PAUSE_TOGGLE_REQUESTED) {
+        ++m_pauseToggles;
+    } else if (eventCode == EC_COMPLETE) {
         if (++m_completions >= m_renderers) m_endCode = EC_COMPLETE;
     } else if (eventCode == EC_USERABORT || eventCode == EC_ERRORABORT) {
         m_endCode = eventCode;

@@ -107,6 +107,7 @@ public:
     HRESULT GetClassID(CLSID* clsid) override;
     HRESULT Stop() override;
     HRESULT Run(REFERENCE_TIME start) override;
+    HRESULT Pause() override;
     HRESULT GetState(DWORD timeoutMs, FILTER_STATE* state) override;
     HRESULT EnumPins(IEnumPins** pins) override;
     HRESULT QueryFilterInfo(FILTER_INFO* info) override;
@@ -130,6 +131,10 @@ protected:
     // thread of the filter has ended.
     virtual HRESULT OnRun(REFERENCE_TIME start);
     virtual void OnStop() {}
+    // Pausing a running filter, and running it again from the pause with `start` moved by the
+    // time paused. Streaming threads go on meanwhile: only renderers heed the clock.
+    virtual void OnPause() {}
+    virtual HRESULT OnResume(REFERENCE_TIME) { return S_OK; }
 
 private:
     const CLSID m_clsid;

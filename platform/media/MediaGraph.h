@@ -11,7 +11,8 @@
 // - The graph holds one reference on each filter added to it; a filter knows its graph without
 //   holding a reference on it (the graph outlives its filters' membership).
 // - Run starts every filter, downstream ones first; Stop stops them in the same order and returns
-//   once every streaming thread has ended. Data flows on the source's streaming thread: the
+//   once every streaming thread has ended. Pause stops the clock: renderers hold their picture and
+//   take no more than their queue holds, and Run resumes with every time moved by the pause. Data flows on the source's streaming thread: the
 //   splitter reads and pushes packets into the decompressor, which decodes on that same thread and
 //   pushes frames into the renderer, which queues them for its window thread. A push that blocks
 //   (renderer queue full) is released by Stop.
@@ -50,6 +51,11 @@ constexpr HRESULT VFW_S_DUPLICATE_NAME = 0x0004022D;
 constexpr long EC_COMPLETE = 0x01;
 constexpr long EC_USERABORT = 0x02;
 constexpr long EC_ERRORABORT = 0x03;
+// Codes from EC_USER on are the media layer's own.
+constexpr long EC_USER = 0x8000;
+// A renderer's user asked to pause or to resume (Space in its window). The graph acts on it in
+// WaitForCompletion, on the thread that owns the graph.
+constexpr long EC_PAUSE_TOGGLE_REQUESTED = EC_USER + 1;
 
 // Classes.
 inline constexpr CLSID CLSID_FilterGraph = {0xe436ebb3, 0x524f, 0x11ce, {0x9f, 0x53, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
@@ -73,6 +79,7 @@ inline constexpr IID IID_IMediaEventSink = {0x56a868a2, 0x0ad4, 0x11ce, {0xb0, 0
 inline constexpr IID IID_IFileSourceFilter = {0x56a868a6, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
 inline constexpr IID IID_IAsyncReader = {0x56a868aa, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
 inline constexpr IID IID_IMemInputPin = {0x56a8689d, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
+inline constexpr IID IID_IVideoWindow = {0x56a868b4, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
 inline constexpr IID IID_IQualProp = {0x1bd0ecb0, 0xf8e2, 0x11ce, {0xaa, 0xc6, 0x00, 0x20, 0xaf, 0x0b, 0x99, 0xa3}};
 
 enum PIN_DIRECTION { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 };
@@ -117,6 +124,8 @@ struct IBaseFilter : IUnknown {
     virtual HRESULT GetClassID(CLSID* clsid) = 0;
     virtual HRESULT Stop() = 0;
     virtual HRESULT Run(REFERENCE_TIME start) = 0;
+    // From Running only; Run resumes with `start` moved by the time paused.
+    virtual HRESULT Pause() = 0;
     virtual HRESULT GetState(DWORD timeoutMs, FILTER_STATE* state) = 0;
     virtual HRESULT EnumPins(IEnumPins** pins) = 0;
     virtual HRESULT QueryFilterInfo(FILTER_INFO* info) = 0;
@@ -152,12 +161,15 @@ struct IGraphBuilder : IFilterGraph {
 
 struct IMediaControl : IUnknown {
     virtual HRESULT Run() = 0;
+    // Stops the clock; a stopped graph is run first. Run resumes where the pause began.
+    virtual HRESULT Pause() = 0;
     virtual HRESULT Stop() = 0;
     virtual HRESULT GetState(LONG timeoutMs, FILTER_STATE* state) = 0;
 };
 
 struct IMediaEvent : IUnknown {
     // Waits until playback has ended (see the contract above), or `timeoutMs` has passed (E_ABORT).
+    // Meanwhile it pauses and resumes the graph as its renderers' users ask.
     virtual HRESULT WaitForCompletion(long timeoutMs, long* eventCode) = 0;
 };
 
@@ -174,6 +186,11 @@ struct IAsyncReader : IUnknown {
     // Reads exactly `length` bytes at `position`; S_FALSE when the stream ended before.
     virtual HRESULT SyncRead(LONGLONG position, LONG length, BYTE* buffer, LONG* read) = 0;
     virtual HRESULT Length(LONGLONG* total, LONGLONG* available) = 0;
+};
+
+// A renderer's window.
+struct IVideoWindow : IUnknown {
+    virtual HRESULT put_Caption(LPCWSTR caption) = 0;
 };
 
 // Renderer statistics.

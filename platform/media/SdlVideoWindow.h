@@ -1,71 +1,63 @@
 #pragma once
-// The video renderer's window: an SDL2 window created, drawn and pumped by a thread of its own.
-// Frames queue here with their stream times and are shown when the clock reaches them; the
-// window stays responsive (moved, resized, closed) all along and keeps its last frame until it
-// goes. Every SDL call of this layer is in SdlVideoWindow.cpp.
+// The video renderer's window: frames queue in a FrameScheduler with their stream times and the
+// process's SDL display thread puts each on screen when it is due. The window keeps its last frame
+// until it goes, and answers its keys: Space asks for pause or resume, Escape and q close it as its
+// close button does, f toggles full screen.
 
-#include <condition_variable>
-#include <deque>
+#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/media/FilterInternal.h"
-#include "platform/media/FrameConverter.h"
+#include "platform/media/FrameScheduler.h"
+#include "platform/media/SdlDisplay.h"
+#include "platform/media/SdlPixelFormats.h"
 
-// True when the renderer can show `format`.
-bool SdlCanShow(AVPixelFormat format);
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
 
-class SdlVideoWindow {
+class SdlVideoWindow final : private SdlDisplay::Client {
 public:
+    // Called on the display thread.
     struct Events {
-        std::function<void()> completed;    // the last frame has been shown for its duration
-        std::function<void()> userClosed;   // the user closed the window
-        std::function<void()> failed;       // the window thread could not go on
+        std::function<void()> completed;        // the last frame has been shown for its duration
+        std::function<void()> userClosed;       // the user closed the window, or it was destroyed
+        std::function<void()> failed;           // the window could not go on
+        std::function<void()> pauseRequested;   // the user asked to pause or to resume
     };
 
-    // Starts the thread and waits until the window exists (hidden) or could not be made; null then.
+    // Makes the window (hidden) on the display thread; null when it could not be made.
     static std::unique_ptr<SdlVideoWindow> Open(int width, int height, AVPixelFormat format, Events events);
-    ~SdlVideoWindow();  // closes the window and joins the thread
+    ~SdlVideoWindow();  // the window goes
     SdlVideoWindow(const SdlVideoWindow&) = delete;
     SdlVideoWindow& operator=(const SdlVideoWindow&) = delete;
 
-    // Shows the window; stream time 0 is `start` on the reference clock.
+    // The window's title, UTF-8.
+    void SetTitle(const std::string& title);
+    // Shows the window; stream time 0 is `start` on the reference clock. After Pause, resumes.
     void Start(REFERENCE_TIME start);
+    void Pause();
     // Drops queued frames and releases a blocked Push; the last frame shown stays.
     void Stop();
     // Queues a reference to `frame`, waiting while the queue is full. S_FALSE once stopped or
-    // closed by the user.
+    // closed.
     HRESULT Push(const AVFrame* frame, REFERENCE_TIME start, REFERENCE_TIME stop);
     void EndOfStream();
 
-    int FramesDrawn() const;
-    int FramesDropped() const;
-    // Milliseconds from Start to the first frame on screen; -1 while none was shown.
-    int FirstFrameDelayMs() const;
+    int FramesDrawn() const { return m_scheduler.FramesDrawn(); }
+    int FramesDropped() const { return m_scheduler.FramesDropped(); }
+    int FirstFrameDelayMs() const { return m_scheduler.FirstFrameDelayMs(); }
 
 private:
-    struct Queued {
-        FramePtr frame;
-        REFERENCE_TIME start;
-        REFERENCE_TIME stop;
-    };
-    struct Sdl;  // the SDL objects, touched by the window thread only
-
-    SdlVideoWindow(int width, int height, AVPixelFormat format, Events events);
-    void Run() noexcept;
-    enum class Phase { Opening, Failed, Ready };
-    void SetPhase(Phase phase);
-    void Pump();
-    void Break(bool created) noexcept;
-    bool CreateWindow();
-    void DestroyWindow();
-    void Wake();
-    void HandleEvent(const void* event);
-    // Shows what is due; returns the milliseconds to wait for what comes next.
-    int PresentDue();
+    SdlVideoWindow(int width, int height, AVPixelFormat format, Events events, std::shared_ptr<SdlDisplay> display);
+    bool Create();
+    void Destroy();
+    int Service() override;
+    void Handle(const SDL_Event& event) override;
+    void Lost() override;
+    void Close(const std::function<void()>& report);
     void Present(const AVFrame* frame);
     void Redraw();
 
@@ -73,24 +65,15 @@ private:
     const int m_height;
     const AVPixelFormat m_format;
     const Events m_events;
-    std::unique_ptr<Sdl> m_sdl;
+    const std::shared_ptr<SdlDisplay> m_display;
+    FrameScheduler m_scheduler;
+    std::atomic<bool> m_showRequested{false};
 
-    mutable std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::deque<Queued> m_queue;
-    Phase m_phase = Phase::Opening;
-    bool m_running = false;
-    bool m_quit = false;
-    bool m_closed = false;  // by the user, or by a failure of the window thread
-    bool m_endOfStream = false;
-    bool m_completed = false;
-    bool m_showRequested = false;
-    REFERENCE_TIME m_runStart = 0;  // when Run started the graph
-    REFERENCE_TIME m_start = 0;     // reference time of stream time 0
-    REFERENCE_TIME m_lastStop = 0;
-    int m_drawn = 0;
-    int m_dropped = 0;
-    int m_firstFrameDelayMs = -1;
-
-    std::thread m_thread;
+    // Touched on the display thread only.
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    std::uint32_t m_windowId = 0;
+    bool m_hasPicture = false;
+    bool m_gone = false;  // closed, destroyed from outside or broken: nothing more is drawn
 };

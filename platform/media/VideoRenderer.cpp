@@ -2,6 +2,7 @@
 
 #include "platform/media/FilterInternal.h"
 #include "platform/media/SdlVideoWindow.h"
+#include "platform/win/TextConversion.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ private:
     VideoRenderer& m_renderer;
 };
 
-class VideoRenderer final : public ComObject<VideoRenderer, BaseFilter, IQualProp> {
+class VideoRenderer final : public ComObject<VideoRenderer, BaseFilter, IQualProp, IVideoWindow> {
 public:
     VideoRenderer() : ComObject(std::in_place, CLSID_VideoRenderer) { m_input = static_cast<RendererInputPin*>(AddPin(std::make_unique<RendererInputPin>(*this))); }
 
@@ -37,6 +38,7 @@ public:
     {
         if (iid == IID_IBaseFilter) return static_cast<IBaseFilter*>(this);
         if (iid == IID_IQualProp) return static_cast<IQualProp*>(this);
+        if (iid == IID_IVideoWindow) return static_cast<IVideoWindow*>(this);
         return nullptr;
     }
 
@@ -59,12 +61,27 @@ public:
         return *ms >= 0 ? S_OK : S_FALSE;
     }
 
+    // SDL takes titles in UTF-8, whatever the process's code page.
+    HRESULT put_Caption(LPCWSTR caption) override
+    {
+        if (!caption) return E_POINTER;
+        if (!m_window) return VFW_E_NOT_CONNECTED;
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, caption, -1, nullptr, 0, nullptr, nullptr);
+        if (bytes <= 0) return E_INVALIDARG;
+        std::string title(static_cast<size_t>(bytes), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, caption, -1, title.data(), bytes, nullptr, nullptr);
+        title.resize(static_cast<size_t>(bytes) - 1);
+        m_window->SetTitle(title);
+        return S_OK;
+    }
+
     HRESULT OpenWindow(const MediaType& type)
     {
         SdlVideoWindow::Events events;
         events.completed = [this] { NotifyEvent(EC_COMPLETE); };
         events.userClosed = [this] { NotifyEvent(EC_USERABORT); };
         events.failed = [this] { NotifyEvent(EC_ERRORABORT); };
+        events.pauseRequested = [this] { NotifyEvent(EC_PAUSE_TOGGLE_REQUESTED); };
         m_window = SdlVideoWindow::Open(type.width, type.height, PixelFormatOfSubtype(type.subtype), std::move(events));
         return m_window ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
     }
@@ -81,9 +98,14 @@ protected:
     {
         if (m_window) m_window->Stop();
     }
+    void OnPause() override
+    {
+        if (m_window) m_window->Pause();
+    }
+    HRESULT OnResume(REFERENCE_TIME start) override { return OnRun(start); }
 
 private:
-    friend class ComObject<VideoRenderer, BaseFilter, IQualProp>;
+    friend class ComObject<VideoRenderer, BaseFilter, IQualProp, IVideoWindow>;
     ~VideoRenderer() override = default;
 
     RendererInputPin* m_input;
@@ -99,7 +121,7 @@ HRESULT RendererInputPin::Receive(const MediaSample& sample)
 {
     SdlVideoWindow* window = m_renderer.Window();
     if (!sample.frame) return E_POINTER;
-    if (!window || m_renderer.State() != State_Running) return S_FALSE;
+    if (!window || m_renderer.State() == State_Stopped) return S_FALSE;
     return window->Push(sample.frame, sample.start, sample.stop);
 }
 

@@ -36,12 +36,13 @@ click_dialog_units "$dialog" 207 52                 # "Bordi", at 167,45 size 81
 expect_colour "edges, left half" "$(pixel_of "$result" $left)" "0,0,0" || exit 1
 
 open_file "$dialog" "$work/clip.avi"
-# SDL names its window in a way xdotool's search does not match; the window tree shows the name.
+# The renderer's window carries the clip's file name. SDL names its window in a way xdotool's
+# search does not match; the window tree shows the name.
 for _ in $(seq 300); do
-  xwininfo -root -tree | grep -q '"Video Renderer"' && break
+  xwininfo -root -tree | grep -q '"clip.avi"' && break
   sleep 0.2
 done
-xwininfo -root -tree | grep -q '"Video Renderer"' || { echo "FAIL: no window \"Video Renderer\" appeared" >&2; exit 1; }
+xwininfo -root -tree | grep -q '"clip.avi"' || { echo "FAIL: no window \"clip.avi\" appeared" >&2; exit 1; }
 echo "ok   the clip plays in the renderer's window"
 
 leave_with_ok "$dialog" "$work"

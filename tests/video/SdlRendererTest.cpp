@@ -10,8 +10,10 @@
 #include <cstring>
 #include <thread>
 
+#include "support/TempDir.h"
 #include "VideoTestSupport.h"
 #include "X11Window.h"
+#include "platform/win/TextConversion.h"
 
 namespace {
 
@@ -24,7 +26,8 @@ public:
         CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, reinterpret_cast<void**>(&builder));
         builder->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
         builder->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events));
-        std::u16string wide(path.begin(), path.end());
+        std::u16string wide(path.size() + 1, u'\0');
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
         IBaseFilter *source = nullptr, *splitter = nullptr, *decoder = nullptr;
         builder->AddSourceFilter(wide.c_str(), nullptr, &source);
         CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&splitter));
@@ -104,7 +107,7 @@ TEST_F(SdlRendererTest, EveryFrameIsShownOrAccountedForAndTheWindowStaysAfterThe
     EXPECT_GE(drawn, 1);
     EXPECT_EQ(drawn + dropped, 25);
     // Still there with its last frame until the graph goes: the user can close it.
-    EXPECT_TRUE(CloseWindowTitled("Video Renderer"));
+    EXPECT_TRUE(CloseWindowTitled("one-second.avi"));
 }
 
 // The window shows the decoded colour whichever way the frames reach it: full-range YUV planes
@@ -126,7 +129,7 @@ TEST_F(SdlRendererTest, WindowShowsTheClipsColour)
         bool read = false;
         for (int attempt = 0; attempt < 100 && !(read && near()); ++attempt) {
             if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            read = WindowCentrePixel("Video Renderer", rgb);
+            read = WindowCentrePixel(clip, rgb);
         }
         ASSERT_TRUE(read);
         EXPECT_NEAR(rgb[0], 0x33, 8);
@@ -145,7 +148,7 @@ TEST_F(SdlRendererTest, ClosingTheWindowEndsPlayback)
     while (graph.events->WaitForCompletion(50, &code) == E_ABORT) {
         int drawn = 0;
         graph.stats->get_FramesDrawn(&drawn);
-        if (drawn > 0 && CloseWindowTitled("Video Renderer")) break;
+        if (drawn > 0 && CloseWindowTitled("ten-seconds.avi")) break;
     }
     EXPECT_EQ(graph.events->WaitForCompletion(INFINITE, &code), S_OK);
     EXPECT_EQ(code, EC_USERABORT);
@@ -167,10 +170,10 @@ TEST_F(SdlRendererTest, ReleasingAPlayingGraphEndsEverything)
         while (drawn < 3 && graph.events->WaitForCompletion(20, &code) == E_ABORT) graph.stats->get_FramesDrawn(&drawn);
         EXPECT_GE(drawn, 3);
         unsigned char rgb[3];
-        EXPECT_TRUE(WindowCentrePixel("Video Renderer", rgb));
+        EXPECT_TRUE(WindowCentrePixel("ten-seconds.avi", rgb));
     }
     unsigned char rgb[3];
-    EXPECT_FALSE(WindowCentrePixel("Video Renderer", rgb));  // the window went with the graph
+    EXPECT_FALSE(WindowCentrePixel("ten-seconds.avi", rgb));  // the window went with the graph
 }
 
 TEST_F(SdlRendererTest, StopThenRunPlaysFromTheStartAgain)
@@ -212,3 +215,188 @@ TEST_F(SdlRendererTest, WithoutADisplayNoRendererConnects)
 }
 
 }  // namespace
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits, letting the graph act on what its renderer asks (pause, resume), until `done` holds or
+// the graph ended; false when it ended first or 10 s passed.
+template <class Done>
+bool WaitWhilePlaying(Graph& graph, Done done)
+{
+    const auto giveUp = Clock::now() + std::chrono::seconds(10);
+    long code = 0;
+    while (!done()) {
+        if (graph.events->WaitForCompletion(10, &code) != E_ABORT || Clock::now() > giveUp) return false;
+    }
+    return true;
+}
+
+int Drawn(Graph& graph)
+{
+    int drawn = 0;
+    graph.stats->get_FramesDrawn(&drawn);
+    return drawn;
+}
+
+int Dropped(Graph& graph)
+{
+    int dropped = 0;
+    graph.stats->get_FramesDroppedInRenderer(&dropped);
+    return dropped;
+}
+
+FILTER_STATE StateOf(Graph& graph)
+{
+    FILTER_STATE state = State_Stopped;
+    graph.control->GetState(0, &state);
+    return state;
+}
+
+// Runs `graph` and waits until its window is on screen with a few frames shown.
+bool RunUntilShown(Graph& graph, const char* title)
+{
+    graph.control->Run();
+    unsigned char rgb[3];
+    return WaitWhilePlaying(graph, [&] { return Drawn(graph) >= 3 && WindowCentrePixel(title, rgb); });
+}
+
+}  // namespace
+
+TEST_F(SdlRendererTest, TheWindowIsTitledWithTheClipsFileName)
+{
+    TempDir dir;
+    const std::string name = "vidéo ünïcødé €.avi";
+    Graph graph(dir.Write(name, ReadFile(Clip("one-second.avi"))));
+    ASSERT_EQ(graph.rendered, S_OK);
+    ASSERT_TRUE(RunUntilShown(graph, name.c_str()));
+}
+
+// Space pauses the graph (the clock stops: no frame is shown meanwhile) and resumes it; nothing is
+// dropped for the pause, and the end comes as much later as the pause lasted.
+TEST_F(SdlRendererTest, SpacePausesAndResumesWithoutDroppingAFrame)
+{
+    Graph graph(Clip("one-second.avi"));
+    ASSERT_EQ(graph.rendered, S_OK);
+    const auto begin = Clock::now();
+    ASSERT_TRUE(RunUntilShown(graph, "one-second.avi"));
+    ASSERT_TRUE(PressKeyInWindowTitled("one-second.avi", "space"));
+    ASSERT_TRUE(WaitWhilePlaying(graph, [&] { return StateOf(graph) == State_Paused; }));
+    const auto pausedAt = Clock::now();
+    const int drawnAtPause = Drawn(graph);
+    // A slow machine (a sanitizer's build) may skip a frame before the pause: that is not the pause's.
+    const int droppedAtPause = Dropped(graph);
+    ASSERT_LT(drawnAtPause, 25);
+    ASSERT_FALSE(WaitWhilePlaying(graph, [&] { return Clock::now() - pausedAt > std::chrono::milliseconds(1500); }) &&
+                 Drawn(graph) > drawnAtPause + 1)  // one frame may have been on its way to the screen
+        << "frames went on while paused";
+    ASSERT_TRUE(PressKeyInWindowTitled("one-second.avi", "space"));
+    ASSERT_TRUE(WaitWhilePlaying(graph, [&] { return StateOf(graph) == State_Running; }));
+    const auto paused = Clock::now() - pausedAt;
+    long code = 0;
+    EXPECT_EQ(graph.events->WaitForCompletion(INFINITE, &code), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_EQ(Dropped(graph), droppedAtPause);
+    EXPECT_EQ(Drawn(graph), 25 - droppedAtPause);
+    EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(990) + paused);
+}
+
+// Escape and q end playback as the close button does; the window goes out of sight.
+TEST_F(SdlRendererTest, EscapeAndQCloseTheWindow)
+{
+    for (const char* key : {"Escape", "q"}) {
+        SCOPED_TRACE(key);
+        Graph graph(Clip("ten-seconds.avi"));
+        ASSERT_EQ(graph.rendered, S_OK);
+        ASSERT_TRUE(RunUntilShown(graph, "ten-seconds.avi"));
+        ASSERT_TRUE(PressKeyInWindowTitled("ten-seconds.avi", key));
+        long code = 0;
+        EXPECT_EQ(graph.events->WaitForCompletion(5000, &code), S_OK);
+        EXPECT_EQ(code, EC_USERABORT);
+        unsigned char rgb[3];
+        EXPECT_FALSE(WindowCentrePixel("ten-seconds.avi", rgb));
+    }
+}
+
+// f fills the screen with the picture and f again brings the window back to its size. Full screen
+// is the window manager's work: the suite runs this test once more on a display of its own with
+// one (video_full_screen_under_a_window_manager).
+TEST_F(SdlRendererTest, FTogglesFullScreen)
+{
+    if (!WindowManagerRuns()) GTEST_SKIP() << "no window manager on this display";
+    Graph graph(Clip("ten-seconds.avi"));
+    ASSERT_EQ(graph.rendered, S_OK);
+    ASSERT_TRUE(RunUntilShown(graph, "ten-seconds.avi"));
+    int width = 0, height = 0;
+    ASSERT_TRUE(WindowSizeTitled("ten-seconds.avi", &width, &height));
+    ASSERT_TRUE(PressKeyInWindowTitled("ten-seconds.avi", "f"));
+    int fullWidth = 0, fullHeight = 0;
+    EXPECT_TRUE(WaitWhilePlaying(graph, [&] {
+        return WindowSizeTitled("ten-seconds.avi", &fullWidth, &fullHeight) && fullWidth == 1920 && fullHeight == 1200;
+    })) << fullWidth << "x" << fullHeight;
+    ASSERT_TRUE(PressKeyInWindowTitled("ten-seconds.avi", "f"));
+    int backWidth = 0, backHeight = 0;
+    EXPECT_TRUE(WaitWhilePlaying(graph, [&] {
+        return WindowSizeTitled("ten-seconds.avi", &backWidth, &backHeight) && backWidth == width && backHeight == height;
+    })) << backWidth << "x" << backHeight;
+}
+
+// Destroyed by another X client, the window ends playback at once rather than letting it go on
+// unseen; the process survives the X errors its remains could raise.
+TEST_F(SdlRendererTest, AWindowDestroyedFromOutsideEndsPlayback)
+{
+    Graph graph(Clip("ten-seconds.avi"));
+    ASSERT_EQ(graph.rendered, S_OK);
+    ASSERT_TRUE(RunUntilShown(graph, "ten-seconds.avi"));
+    ASSERT_TRUE(DestroyWindowTitled("ten-seconds.avi"));
+    long code = 0;
+    EXPECT_EQ(graph.events->WaitForCompletion(5000, &code), S_OK);
+    EXPECT_EQ(code, EC_USERABORT);
+    EXPECT_LT(Drawn(graph), 250);
+}
+
+// Two windows play at once; the events of each reach only its own: a key in one pauses only its
+// graph, closing one ends only its playback.
+TEST_F(SdlRendererTest, TwoWindowsEachTakeTheirOwnEvents)
+{
+    TempDir dir;
+    const std::string first = dir.Write("first.avi", ReadFile(Clip("ten-seconds.avi")));
+    const std::string second = dir.Write("second.avi", ReadFile(Clip("ten-seconds.avi")));
+    Graph one(first), two(second);
+    ASSERT_EQ(one.rendered, S_OK);
+    ASSERT_EQ(two.rendered, S_OK);
+    ASSERT_TRUE(RunUntilShown(one, "first.avi"));
+    ASSERT_TRUE(RunUntilShown(two, "second.avi"));
+    ASSERT_TRUE(PressKeyInWindowTitled("second.avi", "space"));
+    ASSERT_TRUE(WaitWhilePlaying(two, [&] { return StateOf(two) == State_Paused; }));
+    long code = 0;
+    EXPECT_EQ(one.events->WaitForCompletion(300, &code), E_ABORT);
+    EXPECT_EQ(StateOf(one), State_Running);
+    ASSERT_TRUE(CloseWindowTitled("first.avi"));
+    EXPECT_EQ(one.events->WaitForCompletion(5000, &code), S_OK);
+    EXPECT_EQ(code, EC_USERABORT);
+    EXPECT_EQ(two.events->WaitForCompletion(300, &code), E_ABORT);
+    EXPECT_EQ(StateOf(two), State_Paused);
+    unsigned char rgb[3];
+    EXPECT_TRUE(WindowCentrePixel("second.avi", rgb));
+}
+
+// With no display at all SDL would fall back to a driver that shows nothing and play unseen; the
+// renderer refuses instead.
+TEST_F(SdlRendererTest, WithNoDisplayAtAllNoRendererConnects)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
+            bool ok = false;
+            {
+                AviPlayer player(CString(Clip("one-second.avi").c_str()), true);
+                ok = boxes.boxes.size() == 1 && boxes.boxes[0].text == "Unable to connect to renderer" &&
+                     player.GetFilterNames().size() == 3;
+            }
+            std::exit(ok && ComLiveObjectCount() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

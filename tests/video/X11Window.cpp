@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,49 @@ bool OwnedByThisProcess(Display* display, Window window)
     return ours;
 }
 
+// The window's title as UTF-8: _NET_WM_NAME where set, WM_NAME otherwise.
+std::string TitleOf(Display* display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after, &data) == Success &&
+        data && format == 8) {
+        title.assign(reinterpret_cast<const char*>(data), items);
+    } else {
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) && name) title = name;
+        if (name) XFree(name);
+    }
+    if (data) XFree(data);
+    return title;
+}
+
+// The top-level windows: the root's children, and their children, where a window manager has put
+// the clients into frames of its own.
+std::vector<Window> TopLevelWindows(Display* display)
+{
+    std::vector<Window> windows;
+    auto childrenOf = [display](Window window) {
+        std::vector<Window> found;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) && children) {
+            found.assign(children, children + count);
+            XFree(children);
+        }
+        return found;
+    };
+    for (Window window : childrenOf(DefaultRootWindow(display))) {
+        windows.push_back(window);
+        for (Window client : childrenOf(window)) windows.push_back(client);
+    }
+    return windows;
+}
+
 // Calls `act` with the first mapped top-level window titled `title`; false when there is none.
 template <class Act>
 bool WithWindow(const char* title, Act act)
@@ -35,20 +80,13 @@ bool WithWindow(const char* title, Act act)
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     bool found = false;
-    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            XWindowAttributes attributes{};
-            if (XFetchName(display, children[i], &name) && name && std::strcmp(name, title) == 0 &&
-                OwnedByThisProcess(display, children[i]) && XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable) {
-                found = act(display, children[i], attributes);
-            }
-            if (name) XFree(name);
+    for (Window window : TopLevelWindows(display)) {
+        XWindowAttributes attributes{};
+        if (TitleOf(display, window) == title && OwnedByThisProcess(display, window) &&
+            XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+            found = act(display, window, attributes);
+            break;
         }
-        if (children) XFree(children);
     }
     XSync(display, False);
     XCloseDisplay(display);
@@ -86,4 +124,63 @@ bool WindowCentrePixel(const char* title, unsigned char rgb[3])
         XDestroyImage(image);
         return true;
     });
+}
+
+bool PressKeyInWindowTitled(const char* title, const char* key)
+{
+    return WithWindow(title, [key](Display* display, Window window, const XWindowAttributes&) {
+        const KeySym symbol = XStringToKeysym(key);
+        const KeyCode code = symbol != NoSymbol ? XKeysymToKeycode(display, symbol) : 0;
+        if (code == 0) return false;
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        XEvent event{};
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.subwindow = 0;
+        event.xkey.time = CurrentTime;
+        event.xkey.same_screen = True;
+        event.xkey.keycode = code;
+        event.xkey.state = 0;
+        bool sent = true;
+        for (int type : {KeyPress, KeyRelease}) {
+            event.xkey.type = type;
+            sent = XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event) != 0 && sent;
+        }
+        return sent;
+    });
+}
+
+bool DestroyWindowTitled(const char* title)
+{
+    return WithWindow(title, [](Display* display, Window window, const XWindowAttributes&) {
+        XDestroyWindow(display, window);
+        return true;
+    });
+}
+
+bool WindowSizeTitled(const char* title, int* width, int* height)
+{
+    return WithWindow(title, [=](Display*, Window, const XWindowAttributes& attributes) {
+        *width = attributes.width;
+        *height = attributes.height;
+        return true;
+    });
+}
+
+bool WindowManagerRuns()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool runs = XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False),
+                                         0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+                      data && items == 1;
+    if (data) XFree(data);
+    XCloseDisplay(display);
+    return runs;
 }

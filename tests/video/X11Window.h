@@ -9,3 +9,18 @@ bool CloseWindowTitled(const char* title);
 // Reads the pixel at the centre of the mapped window titled `title` as red, green, blue. False when
 // no such window is mapped.
 bool WindowCentrePixel(const char* title, unsigned char rgb[3]);
+
+// Gives the mapped window titled `title` the keyboard focus and sends it a press and a release of
+// the key named `key` (an X keysym name: "space", "Escape", "q", "f"), as the X server would
+// deliver them. False when no such window is mapped.
+bool PressKeyInWindowTitled(const char* title, const char* key);
+
+// Destroys the mapped window titled `title` from this test's own X connection, as another client
+// (xdotool windowkill's XDestroyWindow, a crashing window manager) may. False when none is mapped.
+bool DestroyWindowTitled(const char* title);
+
+// The size of the mapped window titled `title`. False when no such window is mapped.
+bool WindowSizeTitled(const char* title, int* width, int* height);
+
+// True when a window manager (one that follows the desktop conventions) runs on the display.
+bool WindowManagerRuns();
