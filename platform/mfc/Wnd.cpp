@@ -48,7 +48,11 @@ HWND CWnd::GetSafeHwnd() const
 
 void CWnd::BindWidget(QWidget* widget)
 {
+    // Bound both ways, so that a message that finds the widget later (a posted one) reaches this
+    // object rather than a stand-in.
+    Detach();
     m_widget = widget;
+    if (widget) widget->setProperty(mfc::kWndProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
 }
 
 BOOL CWnd::Attach(HWND hWnd)
