@@ -44,14 +44,18 @@ mkdir -p "$doc"
 install -m 0644 "$root/packaging/copyright" "$doc/copyright"
 sed -e "s/@VERSION@/$version/" -e "s/@MAINTAINER@/$maintainer/" "$root/packaging/changelog" | gzip -9n >"$doc/changelog.gz"
 gzip -9n "$stage/usr/share/man/man1/morvane.1"
+# Every ELF file the install put there: the program, and any module of its own it loads later.
+mapfile -t binaries < <(cd "$work/src" && find debian/morvane/usr -type f -exec sh -c \
+  'for f; do [ "$(head -c 4 "$f" | od -An -c | tr -d " ")" = "177ELF" ] && echo "$f"; done' sh {} +)
+(( ${#binaries[@]} > 0 )) || { echo "package.sh: the install holds no program" >&2; exit 1; }
 # What dh_strip also leaves out: the compiler's notes, of no use to a debugger or the loader.
-strip --remove-section=.comment --remove-section=.note "$stage/usr/bin/morvane"
+(cd "$work/src" && strip --remove-section=.comment --remove-section=.note "${binaries[@]}")
 
 # dpkg-shlibdeps reads the package's name from a debian/control; a minimal one is enough. It finds
 # the package's root by its DEBIAN folder.
 mkdir -p "$stage/DEBIAN"
 printf 'Source: morvane\n\nPackage: morvane\nArchitecture: any\n' >"$work/src/debian/control"
-depends=$(cd "$work/src" && dpkg-shlibdeps -O debian/morvane/usr/bin/morvane | sed -n 's/^shlibs:Depends=//p')
+depends=$(cd "$work/src" && dpkg-shlibdeps -O "${binaries[@]}" | sed -n 's/^shlibs:Depends=//p')
 [[ -n "$depends" ]] || { echo "package.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 
 size=$(du -sk --exclude=DEBIAN "$stage" | cut -f1)
