@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
+#include "platform/mfc/Barrier.h"
 #include "platform/mfc/WidgetProperties.h"
 #include "platform/mfc/Wnd.h"
 
@@ -51,10 +53,7 @@ protected:
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             if (!TakeOrRefuse(drop)) return true;
-            std::vector<CString> files = mfc::LocalFilesOf(drop->mimeData());
-            CWnd* wnd = CWnd::FromHandle(mfc::HandleOf(m_widget));
-            HDROP hDrop = mfc::NewDrop(std::move(files));
-            if (!wnd || !wnd->PostMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(hDrop), 0)) DragFinish(hDrop);
+            PostDrop(mfc::LocalFilesOf(drop->mimeData()));
             return true;
         }
         default:
@@ -63,6 +62,21 @@ protected:
     }
 
 private:
+    // Posted as CWnd::PostMessage posts, but the drop is released also when the window is gone
+    // before the message could be delivered.
+    void PostDrop(std::vector<CString> files)
+    {
+        auto drop = std::make_shared<std::unique_ptr<HDROP__, void (*)(HDROP)>>(mfc::NewDrop(std::move(files)), &DragFinish);
+        QWidget* widget = m_widget;
+        QMetaObject::invokeMethod(
+            widget,
+            [widget, drop] {
+                HDROP hDrop = drop->release();
+                AfxSendGuarded(CWnd::FromHandle(mfc::HandleOf(widget)), WM_DROPFILES, reinterpret_cast<WPARAM>(hDrop));
+            },
+            Qt::QueuedConnection);
+    }
+
     static bool TakeOrRefuse(QDropEvent* event)
     {
         const Qt::DropAction action = ReadingAction(event->possibleActions());
@@ -106,8 +120,15 @@ std::vector<CString> LocalFilesOf(const QMimeData* data)
     std::vector<CString> files;
     if (!data || !data->hasUrls()) return files;
     for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return {};
-        files.emplace_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        // "file://otherhost/x" is a file on another machine, and "file://localhost/x" is "/x"; Qt
+        // turns both into "//host/x", another file here.
+        const bool onThisMachine = url.host().isEmpty() || url.host() == QLatin1String("localhost");
+        if (!url.isLocalFile() || !onThisMachine) return {};
+        QUrl here = url;
+        here.setHost(QString());
+        const QString path = here.toLocalFile();
+        if (path.isEmpty()) return {};
+        files.emplace_back(QFile::encodeName(path).toStdString());
     }
     return files;
 }
