@@ -1,7 +1,45 @@
 #include "app/ImageLabApp.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "res/VersionInfo.h"
 #include "ui/CurrentObjects.h"
 #include "ui/ImageLabDlg.h"
+
+namespace {
+
+// The file given on the command line, made absolute; empty when none was.
+std::string g_fileToOpen;
+
+const char* const kHelp =
+    "Try erosion, whitening of green-dominant pixels and an edge map on still images, and play\n"
+    "AVI clips through a media graph whose filters are then listed.\n"
+    "\n"
+    "FILE is opened once the window is shown, as if it had been chosen with \"Apri Immagine\":\n"
+    "a name ending in \".avi\" is played, any other file is loaded as an image.\n"
+    "\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n";
+
+const char* ProductVersion()
+{
+    for (const VersionStringEntry& entry : version_block::kStrings) {
+        if (std::string(entry.key) == "ProductVersion") return entry.value;
+    }
+    return "";
+}
+
+// Status 0 only when the text reached its reader (a full disk or a closed pipe is a failure).
+int PrintToStdout(const std::string& text)
+{
+    const bool written = std::fputs(text.c_str(), stdout) >= 0;
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CImageLabApp, CWinApp)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
@@ -13,6 +51,27 @@ CImageLabApp::CImageLabApp() : CWinApp(nullptr)
 
 CImageLabApp::~CImageLabApp() = default;
 
+BOOL CImageLabApp::PreInitInstance(int argc, char** argv, int* pExitCode)
+{
+    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        *pExitCode = PrintToStdout(std::string(kUsage) + "\n" + kHelp);
+        return FALSE;
+    case CommandLine::Action::Version:
+        *pExitCode = PrintToStdout(std::string("morvane ") + ProductVersion() + "\n");
+        return FALSE;
+    case CommandLine::Action::Misuse:
+        std::fprintf(stderr, "morvane: %s; %s\n", line.problem.c_str(), kUsage);
+        *pExitCode = 2;
+        return FALSE;
+    case CommandLine::Action::Run:
+        break;
+    }
+    if (!line.file.empty()) g_fileToOpen = AbsolutePathOf(line.file);
+    return TRUE;
+}
+
 BOOL CImageLabApp::InitInstance()
 {
     InitCommonControls();
@@ -22,6 +81,7 @@ BOOL CImageLabApp::InitInstance()
 
     {
         CImageLabDlg dlg;
+        if (!g_fileToOpen.empty()) dlg.OpenOnceShown(CString(g_fileToOpen));
         m_pMainWnd = &dlg;
         dlg.DoModal();
     }

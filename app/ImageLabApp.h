@@ -1,5 +1,6 @@
 #pragma once
-// The application object: prepares the platform, runs the main dialog, and ends the program when
+// The application object: reads the command line, prepares the platform, runs the main dialog
+// (which opens the file given on the command line once it is shown), and ends the program when
 // the dialog ends.
 
 #include "platform/mfc/Afx.h"
@@ -9,6 +10,8 @@ public:
     CImageLabApp();
     ~CImageLabApp() override;
 
+    // Answers --help, --version and a wrong command line; keeps the file to open, if one is given.
+    BOOL PreInitInstance(int argc, char** argv, int* pExitCode) override;
     BOOL InitInstance() override;
 
     DECLARE_MESSAGE_MAP()

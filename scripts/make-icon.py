@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's icon group and writes res/morvane.ico and res/morvane.png.
+"""Draws the program's icon group and writes res/morvane.ico, and the same picture as PNG files in
+the desktop's icon-theme sizes under res/icons/hicolor/.
 
 The group holds nine images, as the version of the program on its first platform had: 48, 32 and
 16 pixels square, each with 16 colours (4 bits per pixel), 256 colours (8 bits) and true colour
@@ -127,8 +128,13 @@ def main():
     images = [(size, bpp, dib(size, bpp)) for bpp in (4, 8, 24) for size in (48, 32, 16)]
     with open(os.path.join(res, "morvane.ico"), "wb") as out:
         out.write(ico(images))
-    with open(os.path.join(res, "morvane.png"), "wb") as out:
-        out.write(png(48))
+    # The sizes file managers and menus ask the hicolor theme for; the picture is drawn at each size
+    # rather than scaled, so the small ones stay sharp.
+    for size in (16, 24, 32, 48, 64, 128, 256):
+        folder = os.path.join(res, "icons", "hicolor", "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "morvane.png"), "wb") as out:
+            out.write(png(size))
 
 
 if __name__ == "__main__":

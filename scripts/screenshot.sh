@@ -11,35 +11,32 @@ if [[ -z "${MORVANE_SCREENSHOT_INNER:-}" ]]; then
 fi
 
 source "$root/tests/e2e/lib.sh"
+load_template "$root/build/release/tests/e2e/print_dialog_template"
 # A window manager draws the title bars. The dialog asks for a title bar without buttons (Qt's
 # Motif hints allow moving and resizing only); openbox still draws its buttons, as it draws them
 # for every window, while other window managers leave them out.
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-sleep 1
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until "the window manager" wm_running
 cd "$root/samples"
 "$root/build/release/app/morvane" 2>/dev/null &
 pid=$!
 trap 'kill $pid $wm 2>/dev/null || true' EXIT
 
 dialog=$(wait_window Morvane)
-click_dialog_units "$dialog" 36 14
-box=$(wait_window "Open Image")
-xdotool windowfocus --sync "$box"
-xdotool type --delay 10 "$root/samples/bands.bmp"
-xdotool key Return
+open_file "$dialog" "$root/samples/bands.bmp"
 original=$(wait_window "Immagine Originale")
 # HighGUI's toolbar makes both image windows wide; stack them, the dialog below, out of the way of
 # the click that follows.
 read -r _ height < <(window_size "$original")
 xdotool windowmove --sync "$original" 10 24
 xdotool windowmove --sync "$dialog" 500 $(( 2 * height + 110 ))
-sleep 0.5
-click_dialog_units "$dialog" 207 33
+click_control "$dialog" "Scanna e sbianca"
 result=$(wait_window "Immagine Risultante")
 xdotool windowmove --sync "$result" 10 $(( height + 64 ))
 xdotool windowactivate "$dialog" 2>/dev/null || true
-sleep 1
+wait_until "the dialog painted" has_text_in "$dialog" "Apri Immagine"
 mkdir -p "$root/docs"
 import -window root "$root/docs/screenshot.png"
 echo "Wrote $root/docs/screenshot.png"

@@ -12,6 +12,8 @@ BEGIN_MESSAGE_MAP(CImageLabDlg, CDialog)
     ON_BN_CLICKED(IDC_SCAN_WHITEN, &CImageLabDlg::OnBnClickedScanWhiten)
     ON_BN_CLICKED(IDC_EDGES, &CImageLabDlg::OnBnClickedEdges)
     ON_LBN_SELCHANGE(IDC_FILTER_LIST, &CImageLabDlg::OnLbnSelchangeFilterList)
+    ON_MESSAGE(WM_OPEN_GIVEN_FILE, &CImageLabDlg::OnOpenGivenFile)
+    ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 
 CImageLabDlg::CImageLabDlg(CWnd* pParent) : CDialog(IDD_MAIN_DIALOG, pParent)
@@ -32,6 +34,9 @@ BOOL CImageLabDlg::OnInitDialog()
     CDialog::OnInitDialog();
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    DragAcceptFiles(TRUE);
+    // Delivered by the modal loop, so the file opens in a dialog that is already on the screen.
+    if (!m_strFileToOpen.IsEmpty()) PostMessage(WM_OPEN_GIVEN_FILE);
     return TRUE;
 }
 

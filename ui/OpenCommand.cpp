@@ -1,7 +1,10 @@
 // The open command: the user chooses a file, the current objects go, and the file becomes a new
-// image processor or, for the extension "avi" exactly, a new player whose filters are listed.
+// image processor or, for the extension "avi" exactly, a new player whose filters are listed. A
+// file given on the command line or dropped on the dialog takes the same road.
 
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -16,9 +19,9 @@ namespace {
 const char* const kFilter = "image files (*.bmp; *.jpg) |*.bmp;*.jpg|AVI files (*.avi) |*.avi|All Files (*.*)|*.*||";
 const char* const kErrorCaption = "Errore";
 
-// Set while an open command runs. A player shows its error boxes inside its construction; they
-// have no owner, so the dialog stays usable and a second open could start inside the first one,
-// which would leave an object behind the pointers' back. That second click is refused.
+// Set while an open runs. A player shows its error boxes inside its construction; they have no
+// owner, so the dialog stays usable and a second open (a click, a drop) could start inside the
+// first one, which would leave an object behind the pointers' back. That second open is refused.
 bool g_bOpenRunning = false;
 
 class OpenRunning {
@@ -32,6 +35,20 @@ public:
 void TellUser(const std::string& text)
 {
     MessageBoxA(nullptr, text.c_str(), kErrorCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+// Runs one open unless another is running; nothing it throws leaves the handler.
+void RunOpen(const std::function<void()>& open)
+{
+    if (g_bOpenRunning) return;
+    const OpenRunning running;
+    try {
+        open();
+    } catch (const std::bad_alloc&) {
+        TellUser("Memoria insufficiente per aprire il file.");
+    } catch (const std::exception& error) {
+        TellUser(std::string("Impossibile aprire il file: ") + error.what());
+    }
 }
 
 // A still image; a file that yields no image is reported and leaves no processor.
@@ -54,28 +71,85 @@ void OpenClip(const CString& path, CListBox& list)
     for (const CString& name : names) list.AddString(name);
 }
 
+// The text after the last period of the file's name, empty when there is none: what the file box
+// gives as the chosen file's extension.
+CString ExtensionOf(const std::string& path)
+{
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::size_t period = name.find_last_of('.');
+    return CString(period == std::string::npos ? std::string() : name.substr(period + 1));
+}
+
+// The file box takes only an existing file; a path from elsewhere gets the same rule, told in
+// words, since no box is there to refuse it. Empty when the path names a file.
+std::string WhyNotAFile(const std::string& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) return "File non trovato:\n" + path;
+    if (std::filesystem::is_directory(status)) return "Non è un file:\n" + path;
+    return {};
+}
+
 }  // namespace
 
 void CImageLabDlg::OnBnClickedOpenImage()
 {
-    if (g_bOpenRunning) return;
-    const OpenRunning running;
-    try {
+    RunOpen([this] {
         CFileDialog dlg(TRUE, "bmp", nullptr, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, kFilter);
         dlg.GetOFN().lpstrTitle = "Open Image";
         if (dlg.DoModal() != IDOK) return;
+        OpenChosenFile(dlg.GetPathName(), dlg.GetFileExt());
+    });
+}
 
-        const CString path = dlg.GetPathName();
-        const CString extension = dlg.GetFileExt();
-        ReleaseCurrentObjects();
-        if (extension.Compare("avi") == 0) {
-            OpenClip(path, m_listFilters);
-        } else {
-            OpenImage(path);
-        }
-    } catch (const std::bad_alloc&) {
-        TellUser("Memoria insufficiente per aprire il file.");
-    } catch (const std::exception& error) {
-        TellUser(std::string("Impossibile aprire il file: ") + error.what());
+void CImageLabDlg::OpenChosenFile(const CString& path, const CString& extension)
+{
+    ReleaseCurrentObjects();
+    if (extension.Compare("avi") == 0) {
+        OpenClip(path, m_listFilters);
+    } else {
+        OpenImage(path);
     }
+}
+
+void CImageLabDlg::OpenGivenFile(const CString& path)
+{
+    const std::string problem = WhyNotAFile(path.str());
+    if (!problem.empty()) {
+        TellUser(problem);
+        return;
+    }
+    OpenChosenFile(path, ExtensionOf(path.str()));
+}
+
+LRESULT CImageLabDlg::OnOpenGivenFile(WPARAM, LPARAM)
+{
+    const CString path = m_strFileToOpen;
+    m_strFileToOpen = CString();
+    RunOpen([this, &path] {
+        // A clip plays before this returns, and the dialog does not repaint meanwhile.
+        UpdateWindow();
+        OpenGivenFile(path);
+    });
+    return 0;
+}
+
+void CImageLabDlg::OnDropFiles(HDROP hDropInfo)
+{
+    std::vector<CString> files;
+    const UINT count = DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::string path(DragQueryFile(hDropInfo, i, nullptr, 0), '\0');
+        DragQueryFile(hDropInfo, i, path.data(), static_cast<UINT>(path.size() + 1));
+        files.emplace_back(path);
+    }
+    DragFinish(hDropInfo);
+    RunOpen([this, &files] {
+        if (files.size() != 1) {
+            TellUser("Si può aprire un solo file alla volta.");
+            return;
+        }
+        OpenGivenFile(files.front());
+    });
 }

@@ -3,6 +3,7 @@
 
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/DropFiles.h"
 #include "platform/mfc/FileDialog.h"
 #include "platform/mfc/ListBox.h"
 #include "platform/mfc/PaintDC.h"

@@ -12,7 +12,7 @@ const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP* map, UINT message,
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 {
-    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig_end, nullptr, nullptr}};
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr, nullptr}};
     static const AFX_MSGMAP map = {nullptr, entries};
     return &map;
 }
@@ -30,7 +30,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT id, UINT code)
     return TRUE;
 }
 
-LRESULT CCmdTarget::CallHandler(const AFX_MSGMAP_ENTRY& entry)
+LRESULT CCmdTarget::CallHandler(const AFX_MSGMAP_ENTRY& entry, WPARAM wParam, LPARAM lParam)
 {
     switch (entry.nSig) {
     case AfxSig_vv:
@@ -38,6 +38,11 @@ LRESULT CCmdTarget::CallHandler(const AFX_MSGMAP_ENTRY& entry)
         return 0;
     case AfxSig_hv:
         return reinterpret_cast<LRESULT>((this->*entry.pfnCursor)());
+    case AfxSig_lwl:
+        return (this->*entry.pfnMessage)(wParam, lParam);
+    case AfxSig_vD:
+        (this->*entry.pfnDrop)(reinterpret_cast<HDROP>(wParam));
+        return 0;
     case AfxSig_end:
         break;
     }

@@ -18,6 +18,7 @@ public:
     virtual const AFX_MSGMAP* GetMessageMap() const;
 
 protected:
-    // Calls the handler of `entry` on this object; the result of a handler that returns one.
-    LRESULT CallHandler(const AFX_MSGMAP_ENTRY& entry);
+    // Calls the handler of `entry` on this object with the message's parameters where its
+    // signature takes them; the result of a handler that returns one.
+    LRESULT CallHandler(const AFX_MSGMAP_ENTRY& entry, WPARAM wParam = 0, LPARAM lParam = 0);
 };

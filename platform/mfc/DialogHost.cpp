@@ -31,6 +31,9 @@ QListWidget* CreateListBox(const DialogItemDesc& item, QWidget* parent)
     // Without LBS_DISABLENOSCROLL the platform shows the bar only when the entries overflow.
     list->setVerticalScrollBarPolicy((item.dwStyle & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (!(item.dwStyle & WS_BORDER)) list->setFrameShape(QFrame::NoFrame);
+    // The entries' tooltips carry what the control cuts off; they show also while the dialog is not
+    // the active window (after a clip, the renderer's window is). Qt asks the window, not the control.
+    parent->window()->setAttribute(Qt::WA_AlwaysShowToolTips);
     return list;
 }
 

@@ -48,8 +48,12 @@ int CListBox::AddString(LPCSTR text)
         }
         index = low;
     }
+    auto* item = new QListWidgetItem(entry);
+    // The control cuts an entry at its right edge (a clip's path often is longer); the whole text
+    // stays readable under the pointer.
+    item->setToolTip(entry);
     const QSignalBlocker quiet(list);
-    list->insertItem(index, entry);
+    list->insertItem(index, item);
     return index;
 }
 

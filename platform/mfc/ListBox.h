@@ -1,6 +1,7 @@
 #pragma once
 // A list box control. With LBS_SORT every added entry takes its place in the order of
-// CompareListBoxText, whatever order entries arrive in.
+// CompareListBoxText, whatever order entries arrive in. Every entry shows its whole text as a
+// tooltip, since the control cuts long entries at its edge.
 
 #include <QString>
 

@@ -18,6 +18,9 @@ struct HDC__;
 using HDC = HDC__*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
+// The files of one drop, as WM_DROPFILES hands them over; DragQueryFile reads it, DragFinish frees it.
+struct HDROP__;
+using HDROP = HDROP__*;
 
 constexpr WORD LOWORD(WPARAM value) { return static_cast<WORD>(value & 0xFFFF); }
 constexpr WORD HIWORD(WPARAM value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
@@ -32,6 +35,9 @@ constexpr UINT WM_ICONERASEBKGND = 0x0027;
 constexpr UINT WM_QUERYDRAGICON = 0x0037;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_DROPFILES = 0x0233;
+// The first message number a program may give a meaning of its own.
+constexpr UINT WM_APP = 0x8000;
 
 // Notification codes carried in the high word of WM_COMMAND's first parameter.
 constexpr UINT BN_CLICKED = 0;

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <exception>
+
 #include "platform/mfc/Barrier.h"
 #include "platform/mfc/Icon.h"
 #include "platform/mfc/QtMessageBox.h"
@@ -26,6 +29,11 @@ CWinApp::CWinApp(LPCSTR lpszAppName) : m_strAppName(lpszAppName)
 CWinApp::~CWinApp()
 {
     if (g_pApp == this) g_pApp = nullptr;
+}
+
+BOOL CWinApp::PreInitInstance(int, char**, int*)
+{
+    return TRUE;
 }
 
 BOOL CWinApp::InitInstance()
@@ -72,9 +80,28 @@ void AfxEnableControlContainer()
 {
 }
 
+BOOL AfxPreInitInstance(int argc, char** argv, int* pExitCode)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app) return TRUE;
+    // No window can tell of a failure yet; the terminal is all there is.
+    try {
+        return app->PreInitInstance(argc, argv, pExitCode);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "unknown exception\n");
+    }
+    *pExitCode = 1;
+    return FALSE;
+}
+
 int AfxWinMain(int argc, char** argv)
 {
-    QApplication qtApp(argc, argv);
+    // Only the program's name: Qt would take arguments such as "-style" out of the command line,
+    // even a file of that name given after "--".
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication qtApp(qtArgc, argv);
     AfxInstallQtMessageBoxes();
     // The program's loops end only when its own code ends them; closing the last image window
     // must not end a dialog's run behind its back.

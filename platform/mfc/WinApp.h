@@ -11,6 +11,10 @@ public:
     explicit CWinApp(LPCSTR lpszAppName = nullptr);
     ~CWinApp() override;
 
+    // Runs first, before the display is looked for or anything of the window system exists: a
+    // command line that needs no window (help, version, a mistake) is answered here. Returns FALSE
+    // to end the process at once with *pExitCode. `argv` holds `argc` arguments, the program first.
+    virtual BOOL PreInitInstance(int argc, char** argv, int* pExitCode);
     virtual BOOL InitInstance();
     // Runs the application's event loop until it quits; returns ExitInstance's result.
     virtual int Run();
@@ -48,6 +52,11 @@ CWinApp* AfxGetApp();
 void InitCommonControls();
 void AfxEnableControlContainer();
 
+// The application object's answer to the command line (CWinApp::PreInitInstance); FALSE ends the
+// process with *pExitCode.
+BOOL AfxPreInitInstance(int argc, char** argv, int* pExitCode);
+
 // The platform's entry: creates the QApplication and runs the application object. Returns the
-// process's exit code.
+// process's exit code. The command line is the program's: the window system's own options are not
+// taken from it (the environment sets them, e.g. QT_QPA_PLATFORM).
 int AfxWinMain(int argc, char** argv);

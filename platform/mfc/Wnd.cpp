@@ -1,12 +1,18 @@
 #include "platform/mfc/Wnd.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QPainter>
+#include <QThread>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
+#include "platform/mfc/Barrier.h"
+#include "platform/mfc/DropFiles.h"
 #include "platform/mfc/Icon.h"
 #include "platform/mfc/QtText.h"
 #include "platform/mfc/WidgetProperties.h"
@@ -42,7 +48,11 @@ HWND CWnd::GetSafeHwnd() const
 
 void CWnd::BindWidget(QWidget* widget)
 {
+    // Bound both ways, so that a message that finds the widget later (a posted one) reaches this
+    // object rather than a stand-in.
+    Detach();
     m_widget = widget;
+    if (widget) widget->setProperty(mfc::kWndProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
 }
 
 BOOL CWnd::Attach(HWND hWnd)
@@ -81,6 +91,41 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return WindowProc(message, wParam, lParam);
 }
 
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QWidget* widget = m_widget.data();
+    if (!widget) return FALSE;
+    // Looked up again on delivery: the object bound to the window then is the one to receive it.
+    QMetaObject::invokeMethod(
+        widget,
+        [widget, message, wParam, lParam] {
+            AfxSendGuarded(FromHandle(mfc::HandleOf(widget)), message, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+    return TRUE;
+}
+
+void CWnd::UpdateWindow()
+{
+    QWidget* widget = m_widget.data();
+    if (!widget || !widget->isVisible()) return;
+    constexpr int kMappingLimitMs = 3000;
+    QPointer<QWidget> alive(widget);
+    QElapsedTimer waited;
+    waited.start();
+    while (alive && widget->window()->windowHandle() && !widget->window()->windowHandle()->isExposed() &&
+           waited.elapsed() < kMappingLimitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
+    if (alive) widget->repaint();
+}
+
+void CWnd::DragAcceptFiles(BOOL bAccept)
+{
+    mfc::AcceptFileDrops(m_widget.data(), bAccept != FALSE);
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const UINT outerMessage = m_nCurrentMessage;
@@ -106,7 +151,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     }
     const AFX_MSGMAP_ENTRY* entry = AfxFindMessageEntry(GetMessageMap(), message, 0, 0);
     if (!entry) return FALSE;
-    *result = CallHandler(*entry);
+    *result = CallHandler(*entry, wParam, lParam);
     return TRUE;
 }
 
@@ -119,6 +164,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM)
 {
     // Qt paints the window and its controls by itself; only the erasing of the area behind a
     // minimised window's icon is left to do here.
+    // A drop that no handler took is released here, so it never outlives its message.
+    if (message == WM_DROPFILES) DragFinish(reinterpret_cast<HDROP>(wParam));
     if (message == WM_ICONERASEBKGND && wParam && m_widget) {
         QPainter* painter = reinterpret_cast<QPainter*>(wParam);
         painter->fillRect(m_widget->rect(), m_widget->palette().window());

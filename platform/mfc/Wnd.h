@@ -22,6 +22,15 @@ public:
 
     // Delivers a message to this window at once, through its message map, and returns the result.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Queues a message for this window; the event loop delivers it after what is queued already.
+    // A message for a window that is gone by then is dropped. False when the window does not exist.
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Paints what is out of date at once. A window shown a moment ago is put on the screen by the
+    // window system some time later: this waits for that (a few seconds at most), so that a long
+    // command started right after a show leaves a painted window, not an empty frame.
+    void UpdateWindow();
+    // Lets files dropped from a file manager arrive as WM_DROPFILES (see DropFiles.h).
+    void DragAcceptFiles(BOOL bAccept = TRUE);
 
     BOOL IsIconic() const;
     void GetClientRect(CRect* rect) const;

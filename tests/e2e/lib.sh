@@ -1,33 +1,88 @@
 # Helpers for driving the program on an X display as a user would, with xdotool and ImageMagick.
+# Every wait polls for the awaited state, up to a bound, and says what did not come.
 
-# wait_window TITLE: prints the id of the visible window titled exactly TITLE, waiting up to 60 s
-# (a loaded machine, or a sanitizer build, starts slowly).
-wait_window() {
-  local id
-  for _ in $(seq 300); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    if [[ -n "$id" ]]; then echo "$id"; return 0; fi
-    sleep 0.2
+# How long a wait lasts at most: a loaded machine, or a sanitizer build, is slow.
+wait_limit_s=60
+
+# wait_until DESCRIPTION COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails after
+# $wait_limit_s seconds with "timed out waiting for DESCRIPTION".
+wait_until() {
+  local what=$1; shift
+  local deadline=$(( SECONDS + wait_limit_s ))
+  until "$@"; do
+    if (( SECONDS >= deadline )); then
+      echo "FAIL: timed out after ${wait_limit_s} s waiting for $what" >&2
+      return 1
+    fi
+    sleep 0.1
   done
-  echo "no window \"$1\" appeared" >&2
-  return 1
 }
 
-# click_dialog_units WINDOW DU_X DU_Y: clicks the point of the main dialog given in dialog units.
-# The dialog is 320 by 78 units, so its size on the screen gives the units' size in pixels.
-click_dialog_units() {
-  local WIDTH HEIGHT X Y SCREEN WINDOW
+# wait_window TITLE: prints the id of the visible window titled exactly TITLE, once there is one.
+wait_window() {
+  local id=
+  find_window() { id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true); [[ -n "$id" ]]; }
+  wait_until "a window \"$1\"" find_window "$1" || return 1
+  echo "$id"
+}
+
+# load_template TOOL: reads the main dialog's template from the program's resources (TOOL is the
+# build's print_dialog_template), so clicks follow the template wherever it puts the controls.
+load_template() {
+  template=$("$1") || { echo "FAIL: cannot read the dialog template with $1" >&2; return 1; }
+  [[ -n "$template" ]]
+}
+
+# control_field TEXT FIELD: a field of the control captioned TEXT (x y cx cy: 3 4 5 6).
+control_field() {
+  awk -F'\t' -v text="$1" -v field="$2" '$1 == "control" && $7 == text { print $field; found = 1 }
+    END { exit !found }' <<<"$template" || { echo "FAIL: no control \"$1\" in the template" >&2; return 1; }
+}
+
+# dialog_size_units: the dialog's size in dialog units, "CX CY".
+dialog_size_units() {
+  awk -F'\t' '$1 == "dialog" { print $2, $3 }' <<<"$template"
+}
+
+# click_control DIALOG TEXT: clicks the middle of the control captioned TEXT. The dialog's size on
+# the screen, against its size in units, gives the units' size in pixels.
+click_control() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW x y cx cy ux uy
+  x=$(control_field "$2" 3) && y=$(control_field "$2" 4) && cx=$(control_field "$2" 5) && cy=$(control_field "$2" 6) || return 1
+  read -r ux uy < <(dialog_size_units)
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove --window "$1" $(( $2 * WIDTH / 320 )) $(( $3 * HEIGHT / 78 )) click 1
+  xdotool mousemove --window "$1" $(( (2 * x + cx) * WIDTH / (2 * ux) )) $(( (2 * y + cy) * HEIGHT / (2 * uy) )) click 1
 }
 
-# pixel_of WINDOW X Y: the colour at (X, Y) of the window's contents, as "R,G,B".
+# control_rect_px DIALOG TEXT: the control's rectangle in the dialog's pixels, "X Y WIDTH HEIGHT".
+control_rect_px() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW x y cx cy ux uy
+  x=$(control_field "$2" 3) && y=$(control_field "$2" 4) && cx=$(control_field "$2" 5) && cy=$(control_field "$2" 6) || return 1
+  read -r ux uy < <(dialog_size_units)
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo $(( x * WIDTH / ux )) $(( y * HEIGHT / uy )) $(( cx * WIDTH / ux )) $(( cy * HEIGHT / uy ))
+}
+
+# has_text_in DIALOG TEXT: true when the control captioned TEXT is painted (light on the whole)
+# and shows text (dark pixels) now. The dialog is raised first: another window may cover it.
+has_text_in() {
+  local x y w h shot mean darkest
+  read -r x y w h < <(control_rect_px "$1" "$2") || return 1
+  xdotool windowraise "$1"
+  shot=$(mktemp --suffix=.png)
+  import -window "$1" "$shot" 2>/dev/null || { rm -f "$shot"; return 1; }
+  read -r mean darkest < <(convert "$shot" -crop "$(( w - 8 ))x$(( h - 8 ))+$(( x + 4 ))+$(( y + 4 ))" \
+    -colorspace Gray -format '%[fx:int(255*mean)] %[fx:int(255*minima)]\n' info:)
+  rm -f "$shot"
+  (( mean > 200 && darkest < 100 ))
+}
+
+# pixel_of WINDOW X Y: the colour at (X, Y) of the window's contents now, as "R,G,B".
 pixel_of() {
   local shot
   shot=$(mktemp --suffix=.png)
   xdotool windowraise "$1"
-  sleep 0.5
-  import -window "$1" "$shot"
+  import -window "$1" "$shot" 2>/dev/null || { rm -f "$shot"; return 0; }
   convert "$shot" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
   rm -f "$shot"
 }
@@ -39,23 +94,31 @@ window_size() {
   echo "$WIDTH $HEIGHT"
 }
 
-# expect_colour NAME ACTUAL EXPECTED: fails unless each channel is within 2 of the expected one.
-expect_colour() {
+# colour_near ACTUAL EXPECTED: true when each channel is within 2 of the expected one.
+colour_near() {
   local actual expected i d
-  IFS=, read -r -a actual <<<"$2"
-  IFS=, read -r -a expected <<<"$3"
-  if (( ${#actual[@]} != 3 )); then
-    echo "FAIL $1: no colour read (\"$2\")" >&2
-    return 1
-  fi
+  IFS=, read -r -a actual <<<"$1"
+  IFS=, read -r -a expected <<<"$2"
+  (( ${#actual[@]} == 3 )) || return 1
   for i in 0 1 2; do
     d=$(( actual[i] - expected[i] ))
-    if (( d > 2 || d < -2 )); then
-      echo "FAIL $1: colour $2, expected $3" >&2
+    (( d <= 2 && d >= -2 )) || return 1
+  done
+}
+
+# expect_colour NAME WINDOW X Y EXPECTED: waits until the window shows EXPECTED at (X, Y) (a
+# window repaints some time after the click that changed it); fails with the last colour seen.
+expect_colour() {
+  local name=$1 window=$2 x=$3 y=$4 expected=$5 seen= deadline=$(( SECONDS + wait_limit_s ))
+  while :; do
+    seen=$(pixel_of "$window" "$x" "$y")
+    if colour_near "$seen" "$expected"; then echo "ok   $name: $seen"; return 0; fi
+    if (( SECONDS >= deadline )); then
+      echo "FAIL $name: colour \"$seen\" for ${wait_limit_s} s, expected $expected" >&2
       return 1
     fi
+    sleep 0.1
   done
-  echo "ok   $1: $2"
 }
 
 # The test image: 800 x 300 pixels of a green-dominant colour beside 800 x 300 of blue. It is wider
@@ -66,21 +129,28 @@ make_bands() {
   convert -size 800x300 "xc:rgb($green)" -size 800x300 "xc:rgb($blue)" +append "BMP3:$1"
 }
 
-# start_program PROGRAM WORKDIR: starts the program in WORKDIR, its stderr kept there; sets $pid.
+# start_program PROGRAM WORKDIR [ARGS...]: starts the program in WORKDIR, its stderr kept there;
+# sets $pid.
 start_program() {
-  cd "$2"
-  "$1" 2>"$2/stderr" &
+  local program=$1 dir=$2; shift 2
+  cd "$dir"
+  "$program" "$@" 2>"$dir/stderr" &
   pid=$!
+}
+
+# wait_for_exit: waits for the program started last to end by itself; sets $status.
+wait_for_exit() {
+  program_ended() { ! kill -0 "$pid" 2>/dev/null; }
+  wait_until "the program to end" program_ended || return 1
+  status=0
+  wait "$pid" || status=$?
+  pid=
 }
 
 # leave_with_ok DIALOG WORKDIR: clicks OK and expects the program to end by itself with status 0.
 leave_with_ok() {
-  click_dialog_units "$1" 288 15                    # OK, at 263,7 size 50x16
-  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-  if kill -0 "$pid" 2>/dev/null; then echo "FAIL: the program did not end after OK" >&2; return 1; fi
-  local status=0
-  wait "$pid" || status=$?
-  pid=
+  click_control "$1" OK || return 1
+  wait_for_exit || return 1
   cat "$2/stderr" >&2
   (( status == 0 )) || { echo "FAIL: the program ended with status $status" >&2; return 1; }
   echo "ok   the program ended cleanly after OK"
@@ -88,10 +158,19 @@ leave_with_ok() {
 
 # open_file DIALOG PATH: "Apri Immagine", the path typed into the file box, Enter.
 open_file() {
-  click_dialog_units "$1" 36 14                     # "Apri Immagine", at 7,7 size 58x14
+  click_control "$1" "Apri Immagine" || return 1
   local box
-  box=$(wait_window "Open Image")
+  box=$(wait_window "Open Image") || return 1
   xdotool windowfocus --sync "$box"
   xdotool type --delay 10 "$2"
   xdotool key Return
+}
+
+# wait_renderer TITLE: waits for the video renderer's window, which carries the clip's file name.
+# SDL names its window in a way xdotool's search does not match; the window tree shows the name.
+wait_renderer() {
+  local title=$1
+  renderer_shown() { xwininfo -root -tree | grep -qF "\"$title\""; }
+  wait_until "the window \"$title\"" renderer_shown || return 1
+  echo "ok   the clip plays in the renderer's window"
 }
