@@ -1,5 +1,6 @@
 #include "app/ImageLabApp.h"
 
+#include "platform/cv/ImageCodecs.h"
 #include "ui/CurrentObjects.h"
 #include "ui/ImageLabDlg.h"
 
@@ -19,6 +20,8 @@ BOOL CImageLabApp::InitInstance()
     CWinApp::InitInstance();
     AfxEnableControlContainer();
     SetRegistryKey(kRegistryKey);
+    // The image decoders are loaded while the user looks at the dialog, not before it appears.
+    StartLoadingImageDecoder();
 
     {
         CImageLabDlg dlg;
