@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "platform/cv/ImageCodecs.h"
 #include "res/VersionInfo.h"
 #include "ui/CurrentObjects.h"
 #include "ui/ImageLabDlg.h"
@@ -78,6 +79,8 @@ BOOL CImageLabApp::InitInstance()
     CWinApp::InitInstance();
     AfxEnableControlContainer();
     SetRegistryKey(kRegistryKey);
+    // The image decoders are loaded while the user looks at the dialog, not before it appears.
+    StartLoadingImageDecoder();
 
     {
         CImageLabDlg dlg;

@@ -1,26 +1,44 @@
 #!/usr/bin/env bash
-# Start-up time of the release program: from the start of the process to its dialog "Morvane"
-# being mapped on the X server, seen from outside (startup_time watches the root window, so the
-# program needs no hook). Runs on an Xvfb screen of its own; prints every run and the median.
-#   bench/startup/run.sh [RUNS]     (default 11; the first run, with cold caches, is dropped)
+# Start-up time of the release program against a bare Qt 5 dialog with the same controls: from the
+# start of the process to its dialog being mapped on the X server, seen from outside (startup_time
+# watches the root window, so no program needs a hook). The programs take turns, run after run, so
+# that a change in the machine's load falls on all of them alike. Runs on an Xvfb screen of its own;
+# prints each median and the ratio program / bare dialog (goal: 1.5 or less, stretch 1.25).
+#   bench/startup/run.sh [RUNS]     (default 7, after one warm-up run of each)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-runs=${1:-11}
+runs=${1:-7}
 if [[ -z "${MORVANE_BENCH_INNER:-}" ]]; then
-  "$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release
+  "$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_BENCHMARKS=ON
   exec env MORVANE_BENCH_INNER=1 "$root/scripts/with-xvfb.sh" 1920x1200 "$0" "$runs"
 fi
 
-tool=$root/build/release/bench/startup/startup_time
+bench=$root/build/release/bench/startup
+tool=$bench/startup_time
 program=$root/build/release/app/morvane
-"$tool" Morvane "$program" >/dev/null 2>&1  # warm-up
-times=()
-for _ in $(seq "$runs"); do
-  times+=("$("$tool" Morvane "$program" 2>/dev/null)")
+# The two last ones tell where the difference comes from: the bare dialog linked with the video
+# libraries (FFmpeg, SDL), and with every library the program loads at start.
+names=(program bare_dialog bare+video_libraries bare+all_program_libraries)
+commands=("Morvane $program" "Bare $bench/bare_dialog Bare" "Bare $bench/bare_dialog_video Bare"
+          "Bare $bench/bare_dialog_libraries Bare")
+
+declare -A times
+for i in "${!names[@]}"; do
+  $tool ${commands[$i]} >/dev/null 2>&1  # warm-up
 done
-printf '%s\n' "${times[@]}" | sort -n | awk '
-  { t[NR] = $1 }
-  END {
-    m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-    printf "start-up to dialog shown: median %.1f ms over %d runs (min %.1f, max %.1f)\n", m * 1000, NR, t[1] * 1000, t[NR] * 1000
-  }'
+for _ in $(seq "$runs"); do
+  for i in "${!names[@]}"; do
+    times[${names[$i]}]+="$($tool ${commands[$i]} 2>/dev/null) "
+  done
+done
+
+median() { tr ' ' '\n' | grep . | sort -n | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'; }
+echo "start-up to dialog mapped, median of $runs runs (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
+declare -A medians
+for name in "${names[@]}"; do
+  medians[$name]=$(median <<<"${times[$name]}")
+  printf '  %-30s %6.1f ms   (runs: %s)\n' "$name" "$(awk -v t="${medians[$name]}" 'BEGIN { print t * 1000 }')" \
+    "$(tr ' ' '\n' <<<"${times[$name]}" | grep . | awk '{ printf "%s%.0f", (NR > 1 ? " " : ""), $1 * 1000 }')"
+done
+awk -v p="${medians[program]}" -v b="${medians[bare_dialog]}" \
+  'BEGIN { printf "  ratio program / bare dialog: %.2f (goal <= 1.50, stretch <= 1.25)\n", p / b }'

@@ -166,7 +166,7 @@ TEST_F(ImageProcessorTest, UnreadableFilesLeaveNoImage)
     const std::string jpeg = Encode(PatternImage(40, 40), ".jpg");
     const std::string files[] = {
         m_dir.Write("empty.bmp", ""),
-        m_dir.Write("cut.jpg", jpeg.substr(0, jpeg.size() / 2)),
+        m_dir.Write("cut.jpg", jpeg.substr(0, jpeg.find("\xFF\xDA"))),  // cut before its first scan
         m_dir.Write("huge.bmp", BmpHeader(1 << 20, 1 << 20, 16)),
         m_dir.File("does not exist.bmp"),
         m_dir.path().string(),

@@ -1,11 +1,15 @@
 #include "platform/cv/LegacyImageIO.h"
 
+#include "platform/cv/ImageCodecs.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "support/ImageFiles.h"
 #include "support/ImageFixtures.h"
@@ -63,7 +67,7 @@ TEST(CvLoadImage, UnreadableFilesGiveNull)
     } cases[] = {
         {"missing file", dir.File("missing.bmp")},
         {"0-byte file", dir.Write("empty.bmp", "")},
-        {"truncated JPEG", dir.Write("cut.jpg", jpeg.substr(0, jpeg.size() / 3))},
+        {"JPEG cut before its first scan", dir.Write("cut.jpg", jpeg.substr(0, jpeg.find("\xFF\xDA")))},
         {"text named .bmp", dir.Write("text.bmp", "this is not a picture\n")},
         {"BMP claiming 100000 x 100000 pixels", dir.Write("huge.bmp", BmpHeader(100000, 100000, 48))},
         {"BMP claiming a negative width", dir.Write("negative.bmp", BmpHeader(-5, 5, 48))},
@@ -90,6 +94,94 @@ TEST(CvLoadImage, ReadsPathsWithSpacesAndNonAsciiLetters)
 }  // namespace
 
 namespace {
+
+void ExpectSameAsImread(const std::string& file, const std::string& what)
+{
+    const cv::Mat expected = cv::imread(file, cv::IMREAD_COLOR);
+    ImagePtr image(cvLoadImage(file.c_str(), CV_LOAD_IMAGE_COLOR));
+    ASSERT_FALSE(expected.empty()) << what;
+    ASSERT_TRUE(image) << what;
+    ASSERT_EQ(image->width, expected.cols) << what;
+    ASSERT_EQ(image->height, expected.rows) << what;
+    for (int y = 0; y < expected.rows; ++y)
+        ASSERT_EQ(0, std::memcmp(Row(image.get(), y), expected.ptr(y), 3 * expected.cols)) << what << " row " << y;
+}
+
+// Whatever cv::imread makes of a file, cvLoadImage makes the same: extra bytes after a complete
+// JPEG (camera trailers, appended data) are passed over, and a JPEG cut off in a scan shows what
+// it holds, as every viewer shows it.
+TEST(CvLoadImage, LoadsWhatImreadLoads)
+{
+    TempDir dir;
+    const cv::Mat pattern = PatternImage(160, 120);
+    const std::string jpeg = Encode(pattern, ".jpg");
+    std::vector<std::uint8_t> encoded;
+    cv::imencode(".jpg", pattern, encoded, {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+    const std::string progressive(encoded.begin(), encoded.end());
+    const std::string thumbnail = Encode(PatternImage(16, 12), ".jpg");
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"JPEG followed by FF DA", jpeg + "\xFF\xDA"},
+        {"JPEG followed by FF DA and more", jpeg + "\xFF\xDA" + std::string(300, '\x55')},
+        {"JPEG followed by another JPEG", jpeg + thumbnail},
+        {"progressive JPEG followed by FF DA", progressive + "\xFF\xDA"},
+        {"JPEG cut in its scan", jpeg.substr(0, jpeg.size() / 2)},
+        {"JPEG cut right after its scan began", jpeg.substr(0, jpeg.find("\xFF\xDA") + 40)},
+        {"progressive JPEG cut in a later scan", progressive.substr(0, progressive.size() * 3 / 4)},
+    };
+    const auto formats = EncodedInEveryFormat();
+    cases.insert(cases.end(), formats.begin(), formats.end());
+    for (const auto& [what, bytes] : cases) ExpectSameAsImread(dir.Write("image", bytes), what);
+}
+
+// Reads the bytes this process has read from files so far (the kernel's count).
+long long BytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+// A large file that no decoder claims is refused from its first bytes: a sparse gigabyte named
+// like an image, and a video chosen under "All Files". The file is not read, whatever its size.
+TEST(CvLoadImage, LargeFilesThatNoDecoderClaimsAreNotRead)
+{
+    TempDir dir;
+    ASSERT_NE(ImageDecoder(), nullptr);  // loaded now, so that reading its libraries is not counted
+    const long long gigabyte = 1LL << 30;
+    const struct {
+        const char* name;
+        std::string start;
+    } cases[] = {
+        {"zeros.png", ""},
+        {"zeros.jpg", ""},
+        {"zeros.bmp", ""},
+        {"video.mp4", std::string("\0\0\0\x20" "ftypisom\0\0\x02\0isomiso2avc1mp41", 32)},
+    };
+    for (const auto& c : cases) {
+        const std::string file = dir.Write(c.name, c.start);
+        std::filesystem::resize_file(file, gigabyte);
+        const long long before = BytesReadSoFar();
+        EXPECT_EQ(cvLoadImage(file.c_str(), CV_LOAD_IMAGE_COLOR), nullptr) << c.name;
+        EXPECT_LT(BytesReadSoFar() - before, 64 * 1024) << c.name;
+        std::filesystem::remove(file);
+    }
+}
+
+TEST(CvLoadImage, LargeRealImagesStillLoad)
+{
+    TempDir dir;
+    const cv::Mat big = PatternImage(4000, 3000);
+    const std::string file = dir.File("big.bmp");
+    ASSERT_TRUE(cv::imwrite(file, big));
+    ImagePtr image(cvLoadImage(file.c_str(), CV_LOAD_IMAGE_COLOR));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 4000);
+    EXPECT_EQ(image->height, 3000);
+    EXPECT_EQ(0, std::memcmp(Row(image.get(), 2999), big.ptr(2999), 3 * 4000));
+}
 
 TEST(CvLoadImage, CompleteJpegsLoadWhateverTheirLayout)
 {

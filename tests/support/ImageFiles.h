@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 // A colour image whose every sample depends on its place, so that operations change it visibly.
 inline cv::Mat PatternImage(int width, int height)
@@ -25,6 +28,26 @@ inline std::string Encode(const cv::Mat& image, const std::string& extension)
     std::vector<std::uint8_t> bytes;
     cv::imencode(extension, image, bytes);
     return std::string(bytes.begin(), bytes.end());
+}
+
+// A 96 x 64 picture in every format that OpenCV here writes, named by format.
+inline std::vector<std::pair<std::string, std::string>> EncodedInEveryFormat()
+{
+    const cv::Mat colour = PatternImage(96, 64);
+    cv::Mat grey, floating;
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    colour.convertTo(floating, CV_32FC3, 1.0 / 255);
+    std::vector<std::uint8_t> lossless;
+    cv::imencode(".webp", colour, lossless, {cv::IMWRITE_WEBP_QUALITY, 101});
+    return {
+        {".bmp", Encode(colour, ".bmp")},   {".jpg", Encode(colour, ".jpg")},
+        {".png", Encode(colour, ".png")},   {".tif", Encode(colour, ".tif")},
+        {".webp", Encode(colour, ".webp")}, {"lossless .webp", std::string(lossless.begin(), lossless.end())},
+        {".ppm", Encode(colour, ".ppm")},   {".pgm", Encode(grey, ".pgm")},
+        {".pbm", Encode(grey, ".pbm")},     {".pam", Encode(colour, ".pam")},
+        {".pfm", Encode(floating, ".pfm")}, {".sr", Encode(colour, ".sr")},
+        {".hdr", Encode(floating, ".hdr")}, {".jp2", Encode(colour, ".jp2")},
+    };
 }
 
 // A BMP header whose size fields claim `width` x `height` pixels of 24 bits, followed by

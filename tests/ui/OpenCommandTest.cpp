@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "imaging/ImageProcessor.h"
@@ -166,18 +167,13 @@ TEST_F(OpenCommand, ClipListsItsFiltersSortedAndImageAfterItKeepsThem)
         Open(host, File("clip.avi"));
         EXPECT_EQ(g_pProcessor, nullptr);
         ASSERT_NE(g_pPlayer, nullptr);
-        std::vector<std::string> expected;
-        for (const CString& name : g_pPlayer->GetFilterNames()) expected.push_back(name.str());
-        std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
-            return CompareListBoxText(QString::fromStdString(a), QString::fromStdString(b)) < 0;
-        });
+        std::vector<std::string> names;
+        for (const CString& name : g_pPlayer->GetFilterNames()) names.push_back(name.str());
+        // The list box's order: punctuation (the path's '/') before letters.
+        const std::vector<std::string> expected = {File("clip.avi"), "Decoder", "Splitter", "Video Renderer"};
         const std::vector<std::string> listed = Entries(dlg);
         EXPECT_EQ(listed, expected);
-        const auto decoder = std::find(listed.begin(), listed.end(), "Decoder");
-        const auto splitter = std::find(listed.begin(), listed.end(), "Splitter");
-        ASSERT_NE(decoder, listed.end());
-        ASSERT_NE(splitter, listed.end());
-        EXPECT_LT(decoder, splitter);
+        EXPECT_TRUE(std::is_permutation(names.begin(), names.end(), expected.begin(), expected.end()));
 
         // Without a processor the three commands have nothing to work on.
         for (int id : {IDC_EROSION, IDC_SCAN_WHITEN, IDC_EDGES}) Click(host, id);

@@ -1,0 +1,110 @@
+#include "platform/cv/ImageCodecs.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <system_error>
+#include <utility>
+
+#include "platform/cv/CodecsModuleEntry.h"
+
+namespace {
+
+std::string& ModuleOverride()
+{
+    static std::string path;
+    return path;
+}
+
+std::string ExecutableDirectory()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return {};
+    const std::string executable(path, static_cast<size_t>(length));
+    return executable.substr(0, executable.rfind('/'));
+}
+
+std::vector<std::string> ProgramModuleCandidates()
+{
+    if (!ModuleOverride().empty()) return {ModuleOverride()};
+    const std::string directory = ExecutableDirectory();
+    if (directory.empty()) return {};
+    return {directory + "/" MORVANE_CODECS_FILE, directory + "/" MORVANE_CODECS_DIR "/" MORVANE_CODECS_FILE};
+}
+
+ImageCodecsModule& ProgramModule()
+{
+    static ImageCodecsModule module(ProgramModuleCandidates());
+    return module;
+}
+
+}  // namespace
+
+ImageCodecsModule::ImageCodecsModule(std::vector<std::string> candidates) : m_candidates(std::move(candidates))
+{
+}
+
+ImageCodecsModule::~ImageCodecsModule()
+{
+    // A load still running when the process ends must not meet the libraries going away.
+    if (m_loader.joinable()) m_loader.join();
+}
+
+DecodeImageFn ImageCodecsModule::Decoder()
+{
+    std::call_once(m_loaded, [this] { Load(); });
+    return m_decoder;
+}
+
+void ImageCodecsModule::StartLoading()
+{
+    std::call_once(m_started, [this] {
+        try {
+            m_loader = std::thread([this] { Decoder(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the first image loads the module instead.
+        }
+    });
+}
+
+void ImageCodecsModule::Load()
+{
+    for (const std::string& path : m_candidates) {
+        // The module stays loaded for the rest of the process: the image-codec libraries it brings
+        // in are not made to be unloaded.
+        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) continue;
+        if (auto decode = reinterpret_cast<DecodeImageFn>(::dlsym(module, kCodecsModuleEntry))) {
+            m_decoder = decode;
+            return;
+        }
+        // Another build's module, or no module at all.
+        ::dlclose(module);
+    }
+}
+
+DecodeImageFn ImageDecoder()
+{
+    return ProgramModule().Decoder();
+}
+
+void StartLoadingImageDecoder()
+{
+    // Loading holds the dynamic loader's lock throughout; begun before the event loop runs, it
+    // would hold up the libraries that showing the dialog loads.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        QTimer::singleShot(0, application, [] { ProgramModule().StartLoading(); });
+    } else {
+        ProgramModule().StartLoading();
+    }
+}
+
+void UseImageCodecsModule(const std::string& path)
+{
+    ModuleOverride() = path;
+}

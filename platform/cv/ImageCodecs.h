@@ -1,0 +1,57 @@
+#pragma once
+// cvLoadImage's decoders live in a module of the program's own, morvane-codecs.so, loaded when
+// first needed or on a thread of its own once the dialog is up. Linked into the program, OpenCV's
+// image-codec library (and through it GDAL with about 110 more libraries) would be loaded and
+// initialised before main, which more than doubled the time to the dialog.
+//
+// The program looks for the module next to itself, then in MORVANE_CODECS_DIR relative to itself
+// (where the install rules put it). A module that cannot be found or loaded gives no decoder: no
+// image loads, and each open of one fails cleanly.
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <opencv2/core/core_c.h>
+
+// Decodes the file at `path` as cv::imread does with the flags that cvLoadImage's `iscolor`
+// selects. Returns a new image made by cvCreateImage, or null. Never throws.
+using DecodeImageFn = IplImage* (*)(const char* path, int iscolor);
+
+// One module, loaded at most once: concurrent callers wait for the one load.
+class ImageCodecsModule {
+public:
+    // The places to try, in order.
+    explicit ImageCodecsModule(std::vector<std::string> candidates);
+    // Waits for a load that StartLoading began.
+    ~ImageCodecsModule();
+
+    ImageCodecsModule(const ImageCodecsModule&) = delete;
+    ImageCodecsModule& operator=(const ImageCodecsModule&) = delete;
+
+    // Loads the module unless that was done before; null when it cannot be loaded.
+    DecodeImageFn Decoder();
+    // Begins the load on a thread of its own and returns at once.
+    void StartLoading();
+
+private:
+    void Load();
+
+    std::vector<std::string> m_candidates;
+    std::once_flag m_loaded;
+    DecodeImageFn m_decoder = nullptr;
+    std::once_flag m_started;
+    std::thread m_loader;
+};
+
+// The program's module.
+DecodeImageFn ImageDecoder();
+
+// Loads the program's module in the background once the event loop runs (right away without
+// one), so that the first image opens as fast as when the decoders were linked in.
+void StartLoadingImageDecoder();
+
+// Test programs, which are not installed next to the module, name the one to load. Call before the
+// program's module is first used.
+void UseImageCodecsModule(const std::string& path);

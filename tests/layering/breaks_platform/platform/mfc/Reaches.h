@@ -1,0 +1,2 @@
+// A layer file that reaches into the system.
+#include "ui/ImageLabDlg.h"

@@ -1,0 +1,2 @@
+// A shell file that uses Qt directly.
+#  include <QtCore/QString>

@@ -1,0 +1,3 @@
+#pragma once
+// The image-codec module of the build that made the test program.
+const char* BuiltCodecsModulePath();
