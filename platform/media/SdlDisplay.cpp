@@ -35,6 +35,7 @@ int (*g_previousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
 
 int OnXError(Display* display, XErrorEvent* error)
 {
+    int (*previous)(Display*, XErrorEvent*) = nullptr;
     {
         std::lock_guard<std::mutex> hold(g_xLock);
         auto it = g_xWindows.find(error->resourceid);
@@ -42,8 +43,9 @@ int OnXError(Display* display, XErrorEvent* error)
             it->second = true;
             return 0;
         }
+        previous = g_previousXErrorHandler;
     }
-    return g_previousXErrorHandler ? g_previousXErrorHandler(display, error) : 0;
+    return previous ? previous(display, error) : 0;
 }
 
 // Called on the display thread once SDL's video is up, with g_lock held (display threads follow
