@@ -35,6 +35,7 @@ int (*g_previousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
 
 int OnXError(Display* display, XErrorEvent* error)
 {
+    int (*previous)(Display*, XErrorEvent*) = nullptr;
     {
         std::lock_guard<std::mutex> hold(g_xLock);
         auto it = g_xWindows.find(error->resourceid);
@@ -42,8 +43,9 @@ int OnXError(Display* display, XErrorEvent* error)
             it->second = true;
             return 0;
         }
+        previous = g_previousXErrorHandler;
     }
-    return g_previousXErrorHandler ? g_previousXErrorHandler(display, error) : 0;
+    return previous ? previous(display, error) : 0;
 }
 
 // Called on the display thread once SDL's video is up, with g_lock held (display threads follow
@@ -308,6 +310,20 @@ void SdlDisplay::ReportWindowsInError()
     for (Client* client : lost) client->Lost();
 }
 
+// SDL hands on each X event before it makes its own of it.
+void SdlDisplay::HandleX11(const XEvent& event)
+{
+    const unsigned long window = event.type == DestroyNotify ? event.xdestroywindow.window : event.xany.window;
+    auto it = m_nativeWindows.find(window);
+    if (event.type == KeyPress || event.type == KeyRelease) {
+        m_keyWindow = it != m_nativeWindows.end() ? it->second : 0;
+    } else if (event.type == DestroyNotify && it != m_nativeWindows.end()) {
+        Client* lost = ClientOf(it->second);
+        m_nativeWindows.erase(it);
+        if (lost) lost->Lost();
+    }
+}
+
 void SdlDisplay::Dispatch(const SDL_Event& event)
 {
     Client* client = nullptr;
@@ -317,17 +333,13 @@ void SdlDisplay::Dispatch(const SDL_Event& event)
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        client = ClientOf(event.key.windowID);
+        // SDL names the window it last saw take the focus, which may already have moved on; the
+        // X server delivered the key to the window it came before this event.
+        client = ClientOf(m_keyWindow != 0 ? m_keyWindow : event.key.windowID);
+        m_keyWindow = 0;
         break;
     case SDL_SYSWMEVENT:
-        if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11 && event.syswm.msg->msg.x11.event.type == DestroyNotify) {
-            auto it = m_nativeWindows.find(static_cast<unsigned long>(event.syswm.msg->msg.x11.event.xdestroywindow.window));
-            if (it != m_nativeWindows.end()) {
-                Client* lost = ClientOf(it->second);
-                m_nativeWindows.erase(it);
-                if (lost) lost->Lost();
-            }
-        }
+        if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) HandleX11(event.syswm.msg->msg.x11.event);
         return;
     default:
         return;

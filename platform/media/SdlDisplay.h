@@ -15,6 +15,7 @@
 #include <vector>
 
 union SDL_Event;
+union _XEvent;
 
 class SdlDisplay {
 public:
@@ -51,6 +52,7 @@ private:
     bool Start();
     void Dispatch(const SDL_Event& event);
     void ReportWindowsInError();
+    void HandleX11(const _XEvent& event);
     Client* ClientOf(std::uint32_t windowId) const;
 
     std::mutex m_lock;
@@ -66,6 +68,7 @@ private:
     // Touched on the display's thread only.
     std::map<std::uint32_t, Client*> m_clients;
     std::map<unsigned long, std::uint32_t> m_nativeWindows;  // X window -> SDL window id
+    std::uint32_t m_keyWindow = 0;  // where the X server delivered the key SDL reports next
 
     std::thread m_thread;
 };

@@ -294,11 +294,14 @@ TEST_F(SdlRendererTest, SpacePausesAndResumesWithoutDroppingAFrame)
     ASSERT_TRUE(PressKeyInWindowTitled("one-second.avi", "space"));
     ASSERT_TRUE(WaitWhilePlaying(graph, [&] { return StateOf(graph) == State_Running; }));
     const auto paused = Clock::now() - pausedAt;
+    // Had the clock not stood still, every frame queued at the pause would be late now and skipped
+    // together with the first one shown after it. (Later a loaded machine may skip one of its own.)
+    ASSERT_TRUE(WaitWhilePlaying(graph, [&] { return Drawn(graph) > drawnAtPause + 1; }));
+    EXPECT_EQ(Dropped(graph), droppedAtPause);
     long code = 0;
     EXPECT_EQ(graph.events->WaitForCompletion(INFINITE, &code), S_OK);
     EXPECT_EQ(code, EC_COMPLETE);
-    EXPECT_EQ(Dropped(graph), droppedAtPause);
-    EXPECT_EQ(Drawn(graph), 25 - droppedAtPause);
+    EXPECT_EQ(Drawn(graph) + Dropped(graph), 25);
     EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(990) + paused);
 }
 

@@ -132,20 +132,33 @@ bool PressKeyInWindowTitled(const char* title, const char* key)
         const KeySym symbol = XStringToKeysym(key);
         const KeyCode code = symbol != NoSymbol ? XKeysymToKeycode(display, symbol) : 0;
         if (code == 0) return false;
+        // The toolkit names the window of a key event after the window it knows to have the
+        // focus: the key goes only once the focus has arrived and the window has heard of it.
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        XSync(display, False);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            if (focus == window) break;
+            ::usleep(10000);
+        }
+        ::usleep(50000);
         XEvent event{};
         event.xkey.display = display;
         event.xkey.window = window;
         event.xkey.root = DefaultRootWindow(display);
         event.xkey.subwindow = 0;
-        event.xkey.time = CurrentTime;
+        // Times of their own, apart, as a keyboard's are: a release and a press at one time read as
+        // a key held down (auto-repeat).
+        static Time clock = 1;
+        event.xkey.time = clock += 1000;
         event.xkey.same_screen = True;
         event.xkey.keycode = code;
         event.xkey.state = 0;
         bool sent = true;
         for (int type : {KeyPress, KeyRelease}) {
             event.xkey.type = type;
+            event.xkey.time = clock += 100;
             sent = XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event) != 0 && sent;
         }
         return sent;
