@@ -162,10 +162,10 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM)
 {
-    // Qt paints the window and its controls by itself; only the erasing of the area behind a
-    // minimised window's icon is left to do here.
     // A drop that no handler took is released here, so it never outlives its message.
     if (message == WM_DROPFILES) DragFinish(reinterpret_cast<HDROP>(wParam));
+    // Qt paints the window and its controls by itself; only the erasing of the area behind a
+    // minimised window's icon is left to do here.
     if (message == WM_ICONERASEBKGND && wParam && m_widget) {
         QPainter* painter = reinterpret_cast<QPainter*>(wParam);
         painter->fillRect(m_widget->rect(), m_widget->palette().window());
