@@ -2,7 +2,9 @@
 // is mapped on the X server, watched from outside through the root window's structure events, so
 // the program needs no hook of its own. The program is then ended with SIGTERM.
 //
-//   startup_time TITLE PROGRAM [ARGS...]   prints the seconds as one number; exit 1 on failure.
+//   startup_time TITLE PROGRAM [ARGS...]
+// prints the seconds to the window, and the CPU seconds that all the program's threads had used by
+// then (which a busy machine changes far less than the wall-clock time); exit 1 on failure.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,9 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -37,6 +42,23 @@ bool HasTitle(Display* display, Window window, const char* title, int depth = 0)
     for (unsigned i = 0; i < count && !found; ++i) found = HasTitle(display, children[i], title, depth + 1);
     if (children) XFree(children);
     return found;
+}
+
+// The time on the CPU of every thread of `process`, from the scheduler's own count (nanoseconds).
+double CpuSeconds(pid_t process)
+{
+    const std::string tasks = "/proc/" + std::to_string(process) + "/task";
+    DIR* directory = opendir(tasks.c_str());
+    if (!directory) return -1;
+    unsigned long long total = 0;
+    while (dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+        unsigned long long onCpu = 0;
+        if (stat >> onCpu) total += onCpu;
+    }
+    closedir(directory);
+    return total / 1e9;
 }
 
 }  // namespace
@@ -71,7 +93,7 @@ int main(int argc, char** argv)
             XNextEvent(display, &event);
             if (event.type == MapNotify && HasTitle(display, event.xmap.window, argv[1])) {
                 const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-                std::printf("%.4f\n", elapsed.count());
+                std::printf("%.4f %.4f\n", elapsed.count(), CpuSeconds(child));
                 result = 0;
                 shown = true;
             }

@@ -173,7 +173,8 @@ TEST(CvLoadImage, LargeFilesThatNoDecoderClaimsAreNotRead)
 TEST(CvLoadImage, LargeRealImagesStillLoad)
 {
     TempDir dir;
-    const cv::Mat big = PatternImage(4000, 3000);
+    cv::Mat big(3000, 4000, CV_8UC3);
+    cv::randu(big, 0, 256);
     const std::string file = dir.File("big.bmp");
     ASSERT_TRUE(cv::imwrite(file, big));
     ImagePtr image(cvLoadImage(file.c_str(), CV_LOAD_IMAGE_COLOR));
