@@ -5,10 +5,11 @@
 // baseline, extended or progressive JPEG, grey or YCbCr, of the stream's size. Everything else
 // (lossless, 12-bit, arithmetic coding, CMYK or RGB, sampling TurboJPEG does not name, two
 // interlaced fields in one packet, damaged data) is left to libavcodec. Frames without Huffman
-// tables, common in MJPEG, get the standard ones (the JPEG standard's Annex K) from libjpeg-turbo.
+// tables, common in MJPEG, are given the standard ones (the JPEG standard's Annex K).
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/media/FramePool.h"
 
@@ -32,8 +33,14 @@ public:
 private:
     void* m_handle;  // tjhandle; null when libjpeg-turbo could not start, and nothing is taken
     FramePool m_pool;
+    std::vector<uint8_t> m_withTables;  // a frame given the standard tables; kept to reuse its memory
 };
 
-// True when the markers before the first scan describe an 8-bit Huffman-coded (baseline, extended
-// or progressive) frame of 1 or 3 components: the kinds libjpeg-turbo decodes as libavcodec does.
-bool IsHuffmanCoded8BitJpeg(const uint8_t* data, size_t size);
+// What the markers before the first scan of a JPEG frame say.
+struct JpegFrameKind {
+    // An 8-bit Huffman-coded (baseline, extended or progressive) frame of 1 or 3 components: the
+    // kinds libjpeg-turbo decodes as libavcodec does.
+    bool huffmanCoded8Bit = false;
+    bool hasHuffmanTables = false;
+};
+JpegFrameKind InspectJpeg(const uint8_t* data, size_t size);
