@@ -53,9 +53,10 @@ players=(ours gstreamer mpv ffplay)
 command_of() {  # command_of PLAYER FILE: sets cmd to the command line that plays FILE
   case $1 in
     ours) cmd=("$player" "$2") ;;
-    gstreamer) cmd=(gst-launch-1.0 -q playbin "uri=file://$2" video-sink=ximagesink audio-sink=fakesink) ;;
+    # Its decoders' warnings name each frame they skip to catch up (QoS), which the table counts.
+    gstreamer) cmd=(env GST_DEBUG=videodecoder:2 GST_DEBUG_NO_COLOR=1 gst-launch-1.0 -q playbin "uri=file://$2" video-sink=ximagesink audio-sink=fakesink) ;;
     mpv) cmd=(mpv --no-config --vo=x11 --no-audio --really-quiet "$2") ;;
-    ffplay) cmd=(env SDL_RENDER_DRIVER=software ffplay -hide_banner -loglevel error -autoexit -an "$2") ;;
+    ffplay) cmd=(env SDL_RENDER_DRIVER=software ffplay -hide_banner -loglevel error -stats -autoexit -an "$2") ;;
   esac
 }
 out=$(mktemp) timing=$(mktemp)
@@ -72,13 +73,17 @@ cpu_of() {  # cpu_of PLAYER FILE: prints its CPU seconds (user + system), or "fa
 min() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == "fail") print (a == "" ? b : a); else print (a == "" || a == "fail" || b + 0 < a + 0) ? b : a }'; }
 max() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 > a + 0) ? b : a }'; }
 
-declare -A cpu drawn dropped first
+declare -A cpu drawn dropped first skipped
 runs=${RUNS:-3}
 for ((run = 1; run <= runs; ++run)); do
   for i in "${!names[@]}"; do
     for p in "${players[@]}"; do
       c=$(cpu_of "$p" "${files[$i]}")
       cpu[$i,$p]=$(min "${cpu[$i,$p]:-}" "$c")
+      case $p in
+        gstreamer) skipped[$i,$p]=$(max "${skipped[$i,$p]:-}" "$(grep -c 'Dropping frame due to QoS' "$out" || true)") ;;
+        ffplay) skipped[$i,$p]=$(max "${skipped[$i,$p]:-}" "$(tr '\r' '\n' <"$out" | grep -o 'fd= *[0-9]*' | tail -1 | tr -dc '0-9')") ;;
+      esac
       if [[ $p == ours ]]; then
         read -r d x f < <(sed -n 's/.*frames_drawn=\([0-9]*\) frames_dropped=\([0-9]*\) first_frame_ms=\(-\?[0-9]*\).*/\1 \2 \3/p' "$out") || true
         drawn[$i]=$(min "${drawn[$i]:-}" "${d:-0}") dropped[$i]=$(max "${dropped[$i]:-}" "${x:-?}")
@@ -96,5 +101,9 @@ for i in "${!names[@]}"; do
     "${cpu[$i,ffplay]}" "$ratio" "${drawn[$i]}/${frames[$i]}, ${dropped[$i]} dr" "${first[$i]}"
 done
 echo "CPU seconds per clip, least of $runs interleaved runs; frames and first frame: worst run of ours."
+echo "Frames the others left out to catch up (worst run; mpv does not say): GStreamer skips decoding them."
+for i in "${!names[@]}"; do
+  printf '  %-12s gstreamer %s, ffplay %s\n' "${names[$i]}" "${skipped[$i,gstreamer]:-?}" "${skipped[$i,ffplay]:-?}"
+done
 echo "Targets: ours/least <= 0.8 (stretch 0.7), no dropped frame, first frame <= 100 ms."
 echo "Load when done: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
