@@ -21,6 +21,14 @@ ff colours.avi -f lavfi -i "color=c=red:s=32x24:r=10:d=0.3,format=bgr24[a];color
 solid=(-f lavfi -i "color=c=0x3366CC:s=128x96:r=25:d=0.2,format=rgb24")
 ff codec-mjpeg.avi "${solid[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj420p
 ff codec-mjpeg-422.avi "${solid[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj422p
+ff codec-mjpeg-444.avi "${solid[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj444p
+# Lossless JPEG frames in an MJPEG stream (the AVI muxer refuses the lossless codec's own tag).
+if [[ ! -s "$out/codec-mjpeg-lossless.avi" ]]; then
+  ffmpeg -hide_banner -loglevel error -nostdin "${solid[@]}" -c:v ljpeg -pix_fmt bgr24 -f mjpeg - |
+    ffmpeg -hide_banner -loglevel error -nostdin -y -f mjpeg -framerate 25 -i - -c:v copy -frames:v 5 -fflags +bitexact \
+      -map_metadata -1 "$out/codec-mjpeg-lossless.tmp.avi"
+  mv "$out/codec-mjpeg-lossless.tmp.avi" "$out/codec-mjpeg-lossless.avi"
+fi
 ff codec-mpeg4.avi "${solid[@]}" -c:v mpeg4 -q:v 2
 ff codec-mpeg4-xvid.avi "${solid[@]}" -c:v mpeg4 -q:v 2 -vtag XVID
 ff codec-mpeg4-divx.avi "${solid[@]}" -c:v mpeg4 -q:v 2 -vtag DIVX

@@ -1,75 +1,109 @@
 #!/usr/bin/env bash
 # Video playback benchmark: bench/video/run.sh [BUILD_DIR] (default build/release).
-# Makes a 10 s 1280x720 25 fps clip in MJPEG and in MPEG-4 Visual, plays each with our player
-# (video_play_bench: the player's chain and the real renderer) and with `ffplay -autoexit -an`,
-# on an Xvfb display (started here when none is set), and reports for each: CPU seconds per
-# second of clip (user + system, from /usr/bin/time), the ratio ours/ffplay, frames presented
-# against frames in the file, and the time from Run to the first frame on screen.
-# ffplay runs three times: with SDL's defaults; with SDL_RENDER_DRIVER=software; and with that plus
-# SDL_FRAMEBUFFER_ACCELERATION=0, which are the settings our player picks by default; the ratio is
-# given against each. Each player plays each clip RUNS
-# times (default 3): the CPU figure is the least of the runs (the one least disturbed by anything
-# else on the machine), the dropped frames and first-frame time the worst.
+# Plays each clip below with our player (video_play_bench: the player's chain and the real
+# renderer) and with three other players on their cheapest software paths, on an X server of its
+# own (Xvfb, 3840x2160, so that every clip shows at its own size), and prints for each clip the
+# CPU seconds (user + system of the whole process, from /usr/bin/time) of every player, the ratio
+# ours / least of the others, our frames presented against the frames in the file, and our time
+# from Run to the first frame on screen.
+#   GStreamer: gst-launch-1.0 -q playbin uri=file://F video-sink=ximagesink audio-sink=fakesink
+#   mpv:       mpv --no-config --vo=x11 --no-audio F
+#   ffplay:    SDL_RENDER_DRIVER=software ffplay -autoexit -an F
+# Runs are interleaved (run 1 of every player on every clip, then run 2, ...); RUNS (default 3)
+# sets their number. The CPU figure is the least of the runs (the one least disturbed by anything
+# else on the machine), the dropped frames and the first-frame time the worst.
+# CLIPS=name,name limits the clips (names as in the table). The clips are made with ffmpeg from
+# lavfi's testsrc2 into BUILD_DIR/bench/video/clips; the other players are installed from
+# scripts/packages-bench.txt when missing.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=${1:-$root/build/release}
+build=$(cd "${1:-$root/build/release}" && pwd)
 player=$build/bench/video/video_play_bench
-
-if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$build"
-fi
 [[ -x "$player" ]] || { echo "missing $player: build with -DMORVANE_BUILD_BENCHMARKS=ON" >&2; exit 1; }
 
-clips=$build/bench/video/clips
-mkdir -p "$clips"
-seconds=10
-make_clip() {  # make_clip NAME ENCODER-ARGS...
-  local name=$1; shift
-  [[ -s "$clips/$name" ]] || ffmpeg -hide_banner -loglevel error -nostdin -y \
-    -f lavfi -i "testsrc2=s=1280x720:r=25:d=$seconds" "$@" "$clips/$name"
-}
-make_clip mjpeg.avi -c:v mjpeg -q:v 3
-make_clip mpeg4.avi -c:v mpeg4 -q:v 3
+if [[ -z "${MORVANE_BENCH_DISPLAY:-}" ]]; then
+  "$root/scripts/install-deps.sh" "$root/scripts/packages-bench.txt"
+  export MORVANE_BENCH_DISPLAY=1
+  exec "$root/scripts/with-xvfb.sh" 3840x2160 "$0" "$build"
+fi
 
-cpu_of() {  # prints the CPU seconds (user + system) of the command; its output goes to $out
-  local timing
-  timing=$(mktemp)
-  /usr/bin/time -f "%U %S" -o "$timing" "$@" >"$out" 2>&1 || true
-  awk '{ printf "%.3f", $1 + $2 }' "$timing"
-  rm -f "$timing"
-}
-runs=${RUNS:-3}
-min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
-max() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b > a) ? b : a }'; }
-ffplay_drops() { tr '\r' '\n' <"$out" | grep -o 'fd= *[0-9]*' | tail -1 | tr -dc '0-9'; }
-
-out=$(mktemp)
-trap 'rm -f "$out"' EXIT
-printf '%-6s %-22s %12s %10s %18s %14s\n' clip player "cpu-s/clip-s" ratio frames first-frame-ms
-for clip in mjpeg mpeg4; do
-  file=$clips/$clip.avi
-  frames=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$file")
-
-  ours='' drawn='' dropped='' first='' ff_default='' ff_default_drops='' ff_soft='' ff_soft_drops=''
-  ff_same='' ff_same_drops=''
-  for ((run = 0; run < runs; ++run)); do
-    cpu=$(cpu_of "$player" "$file")
-    ours=$(min "$ours" "$cpu")
-    read -r d x f < <(sed -n 's/frames_drawn=\([0-9]*\) frames_dropped=\([0-9]*\) first_frame_ms=\(-\?[0-9]*\)/\1 \2 \3/p' "$out")
-    drawn=$(min "$drawn" "$d") dropped=$(max "$dropped" "$x") first=$(max "$first" "$f")
-    cpu=$(cpu_of env -u SDL_RENDER_DRIVER ffplay -hide_banner -autoexit -an -stats "$file")
-    ff_default=$(min "$ff_default" "$cpu") ff_default_drops=$(max "$ff_default_drops" "$(ffplay_drops)")
-    cpu=$(SDL_RENDER_DRIVER=software cpu_of ffplay -hide_banner -autoexit -an -stats "$file")
-    ff_soft=$(min "$ff_soft" "$cpu") ff_soft_drops=$(max "$ff_soft_drops" "$(ffplay_drops)")
-    cpu=$(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 cpu_of ffplay -hide_banner -autoexit -an -stats "$file")
-    ff_same=$(min "$ff_same" "$cpu") ff_same_drops=$(max "$ff_same_drops" "$(ffplay_drops)")
-  done
-
-  per() { awk -v c="$1" -v s="$seconds" 'BEGIN { printf "%.3f", c / s }'; }
-  ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-  printf '%-6s %-22s %12s %10s %18s %14s\n' "$clip" "ours" "$(per "$ours")" "-" "$drawn/$frames (${dropped} dropped)" "$first"
-  printf '%-6s %-22s %12s %10s %18s %14s\n' "$clip" "ffplay (SDL default)" "$(per "$ff_default")" "$(ratio "$ours" "$ff_default")" "${ff_default_drops:-?} dropped" "-"
-  printf '%-6s %-22s %12s %10s %18s %14s\n' "$clip" "ffplay (software)" "$(per "$ff_soft")" "$(ratio "$ours" "$ff_soft")" "${ff_soft_drops:-?} dropped" "-"
-  printf '%-6s %-22s %12s %10s %18s %14s\n' "$clip" "ffplay (software, fb0)" "$(per "$ff_same")" "$(ratio "$ours" "$ff_same")" "${ff_same_drops:-?} dropped" "-"
+# name, size, rate, seconds, encoder arguments
+all_clips=(
+  "mjpeg-720p 1280x720 25 10 -c:v mjpeg -q:v 3"
+  "mpeg4-720p 1280x720 25 10 -c:v mpeg4 -q:v 3"
+  "h264-1080p 1920x1080 25 8 -c:v libx264 -pix_fmt yuv420p"
+  "h264-2160p 3840x2160 30 6 -c:v libx264 -pix_fmt yuv420p"
+  "mjpeg-2160p 3840x2160 30 6 -c:v mjpeg -q:v 3"
+)
+clips_dir=$build/bench/video/clips
+mkdir -p "$clips_dir"
+names=() files=() frames=()
+for spec in "${all_clips[@]}"; do
+  read -r name size rate seconds args <<<"$spec"
+  [[ -z "${CLIPS:-}" || ",$CLIPS," == *",$name,"* ]] || continue
+  file=$clips_dir/$name.avi
+  # shellcheck disable=SC2086 # the encoder arguments are words
+  [[ -s "$file" ]] || ffmpeg -hide_banner -loglevel error -nostdin -y \
+    -f lavfi -i "testsrc2=s=$size:r=$rate:d=$seconds" $args "$file"
+  names+=("$name") files+=("$file")
+  frames+=("$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$file")")
 done
-echo "$runs runs each; ratio = our CPU time / ffplay's CPU time on the same clip; targets: <= 1.0 (stretch 0.8), no drop, first frame <= 100 ms"
+
+players=(ours gstreamer mpv ffplay)
+command_of() {  # command_of PLAYER FILE: sets cmd to the command line that plays FILE
+  case $1 in
+    ours) cmd=("$player" "$2") ;;
+    # Its decoders' warnings name each frame they skip to catch up (QoS), which the table counts.
+    gstreamer) cmd=(env GST_DEBUG=videodecoder:2 GST_DEBUG_NO_COLOR=1 gst-launch-1.0 -q playbin "uri=file://$2" video-sink=ximagesink audio-sink=fakesink) ;;
+    mpv) cmd=(mpv --no-config --vo=x11 --no-audio --really-quiet "$2") ;;
+    ffplay) cmd=(env SDL_RENDER_DRIVER=software ffplay -hide_banner -loglevel error -stats -autoexit -an "$2") ;;
+  esac
+}
+out=$(mktemp) timing=$(mktemp)
+trap 'rm -f "$out" "$timing"' EXIT
+cpu_of() {  # cpu_of PLAYER FILE: prints its CPU seconds (user + system), or "fail"; its output goes to $out
+  local cmd
+  command_of "$1" "$2"
+  if /usr/bin/time -f "%U %S" -o "$timing" "${cmd[@]}" >"$out" 2>&1 </dev/null; then
+    awk '{ printf "%.2f", $1 + $2 }' "$timing"
+  else
+    echo fail
+  fi
+}
+min() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == "fail") print (a == "" ? b : a); else print (a == "" || a == "fail" || b + 0 < a + 0) ? b : a }'; }
+max() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 > a + 0) ? b : a }'; }
+
+declare -A cpu drawn dropped first skipped
+runs=${RUNS:-3}
+for ((run = 1; run <= runs; ++run)); do
+  for i in "${!names[@]}"; do
+    for p in "${players[@]}"; do
+      c=$(cpu_of "$p" "${files[$i]}")
+      cpu[$i,$p]=$(min "${cpu[$i,$p]:-}" "$c")
+      case $p in
+        gstreamer) skipped[$i,$p]=$(max "${skipped[$i,$p]:-}" "$(grep -c 'Dropping frame due to QoS' "$out" || true)") ;;
+        ffplay) skipped[$i,$p]=$(max "${skipped[$i,$p]:-}" "$(tr '\r' '\n' <"$out" | grep -o 'fd= *[0-9]*' | tail -1 | tr -dc '0-9')") ;;
+      esac
+      if [[ $p == ours ]]; then
+        read -r d x f < <(sed -n 's/.*frames_drawn=\([0-9]*\) frames_dropped=\([0-9]*\) first_frame_ms=\(-\?[0-9]*\).*/\1 \2 \3/p' "$out") || true
+        drawn[$i]=$(min "${drawn[$i]:-}" "${d:-0}") dropped[$i]=$(max "${dropped[$i]:-}" "${x:-?}")
+        first[$i]=$(max "${first[$i]:-}" "${f:--1}")
+      fi
+    done
+  done
+done
+
+printf '%-12s %7s %10s %7s %7s %12s %14s %9s\n' clip ours gstreamer mpv ffplay "ours/least" "frames" "first-ms"
+for i in "${!names[@]}"; do
+  least=$(for p in gstreamer mpv ffplay; do echo "${cpu[$i,$p]}"; done | grep -v fail | sort -g | head -1)
+  ratio=$(awk -v a="${cpu[$i,ours]}" -v b="${least:-}" 'BEGIN { if (b == "" || a == "fail") print "-"; else printf "%.2f", a / b }')
+  printf '%-12s %7s %10s %7s %7s %12s %14s %9s\n' "${names[$i]}" "${cpu[$i,ours]}" "${cpu[$i,gstreamer]}" "${cpu[$i,mpv]}" \
+    "${cpu[$i,ffplay]}" "$ratio" "${drawn[$i]}/${frames[$i]}, ${dropped[$i]} dr" "${first[$i]}"
+done
+echo "CPU seconds per clip, least of $runs interleaved runs; frames and first frame: worst run of ours."
+echo "Frames the others left out to catch up (worst run; mpv does not say): GStreamer skips decoding them."
+for i in "${!names[@]}"; do
+  printf '  %-12s gstreamer %s, ffplay %s\n' "${names[$i]}" "${skipped[$i,gstreamer]:-?}" "${skipped[$i,ffplay]:-?}"
+done
+echo "Targets: ours/least <= 0.8 (stretch 0.7), no dropped frame, first frame <= 100 ms."
+echo "Load when done: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

@@ -5,8 +5,12 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
+#include <thread>
+
 #include "platform/media/FilterInternal.h"
 #include "platform/media/FrameConverter.h"
+#include "platform/media/TurboJpegDecoder.h"
 
 namespace {
 
@@ -15,6 +19,19 @@ namespace {
 constexpr int kMaxSide = 8192;
 // Used when a stream states no frame rate: the common PAL rate.
 constexpr AVRational kFallbackFrameDuration{1, 25};
+// Pixels per second that one thread of libavcodec decodes in time on a modest desktop core (1080p at
+// 30 fps of H.264 takes about a third of one). Beyond this the codec gets its own threads: frame
+// threads delay the first picture by one frame per thread, well within what starting takes.
+constexpr double kOneThreadPixelRate = 1920.0 * 1080 * 30;
+constexpr int kMaxCodecThreads = 4;
+
+int CodecThreads(const AVCodecParameters& par, AVRational frameRate)
+{
+    const double fps = frameRate.num > 0 && frameRate.den > 0 ? av_q2d(frameRate) : av_q2d(av_inv_q(kFallbackFrameDuration));
+    if (static_cast<double>(par.width) * par.height * fps <= kOneThreadPixelRate) return 1;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, kMaxCodecThreads);
+}
 
 struct CodecDeleter {
     void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
@@ -78,12 +95,15 @@ private:
     ~AviDecompressor() override = default;
 
     HRESULT DeliverFrames();
+    // Times, converts and sends one decoded frame downstream.
+    HRESULT DeliverFrame(AVFrame* decoded);
     REFERENCE_TIME FrameDuration() const;
 
     DecoderInputPin* m_input;
     DecoderOutputPin* m_output;
     std::unique_ptr<AVCodecContext, CodecDeleter> m_codec;
     FrameConverter m_converter;
+    std::unique_ptr<TurboJpegDecoder> m_jpeg;  // MJPEG only; libavcodec takes the frames it declines
     FramePtr m_frame;
     int64_t m_firstTimestamp = AV_NOPTS_VALUE;
     REFERENCE_TIME m_nextStart = 0;
@@ -161,11 +181,14 @@ HRESULT AviDecompressor::OpenCodec(const MediaType& type)
     if (!codec) return E_OUTOFMEMORY;
     if (avcodec_parameters_to_context(codec.get(), type.codec.get()) < 0) return VFW_E_TYPE_NOT_ACCEPTED;
     codec->pkt_timebase = type.timeBase;
-    // One thread: decoding runs on the splitter's streaming thread, as the platform's decoder does.
-    codec->thread_count = 1;
+    // Decoding runs on the splitter's streaming thread, as the platform's decoder does; libavcodec
+    // adds threads of its own only where one thread would fall behind the clip.
+    codec->thread_count = CodecThreads(*type.codec, type.frameRate);
     if (avcodec_open2(codec.get(), decoder, nullptr) < 0) return VFW_E_TYPE_NOT_ACCEPTED;
     m_frame.reset(av_frame_alloc());
     if (!m_frame) return E_OUTOFMEMORY;
+    m_jpeg.reset();
+    if (type.codec->codec_id == AV_CODEC_ID_MJPEG) m_jpeg = std::make_unique<TurboJpegDecoder>();
     m_codec = std::move(codec);
     m_firstTimestamp = AV_NOPTS_VALUE;
     m_nextStart = 0;
@@ -180,10 +203,12 @@ std::vector<AVPixelFormat> AviDecompressor::OutputFormats() const
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(native);
     const bool rgbLike = desc && (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL));
     std::vector<AVPixelFormat> formats;
-    if (SubtypeOfPixelFormat(native) != GUID_NULL) formats.push_back(native);
+    // libjpeg-turbo converts to RGB in the same pass that decodes: cheaper than any later conversion.
+    if (par->codec_id == AV_CODEC_ID_MJPEG) formats.push_back(AV_PIX_FMT_BGRA);
+    if (SubtypeOfPixelFormat(native) != GUID_NULL && native != AV_PIX_FMT_BGRA) formats.push_back(native);
     for (AVPixelFormat f : rgbLike ? std::vector<AVPixelFormat>{AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV420P}
                                    : std::vector<AVPixelFormat>{AV_PIX_FMT_YUV420P, AV_PIX_FMT_BGRA}) {
-        if (f != native) formats.push_back(f);
+        if (std::find(formats.begin(), formats.end(), f) == formats.end()) formats.push_back(f);
     }
     return formats;
 }
@@ -200,8 +225,19 @@ REFERENCE_TIME AviDecompressor::FrameDuration() const
 HRESULT AviDecompressor::Decode(const AVPacket* packet)
 {
     if (!m_codec) return VFW_E_NOT_CONNECTED;
-    avcodec_send_packet(m_codec.get(), packet);
-    const HRESULT hr = DeliverFrames();
+    HRESULT hr = S_OK;
+    FramePtr jpeg;
+    if (packet && m_jpeg && packet->data) {
+        const MediaType& in = InputType();
+        jpeg = m_jpeg->Decode(packet->data, static_cast<size_t>(packet->size), m_converter.Target(), in.width, in.height);
+    }
+    if (jpeg) {
+        jpeg->best_effort_timestamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        hr = DeliverFrame(jpeg.get());
+    } else {
+        avcodec_send_packet(m_codec.get(), packet);
+        hr = DeliverFrames();
+    }
     if (!packet) {
         avcodec_flush_buffers(m_codec.get());
         m_firstTimestamp = AV_NOPTS_VALUE;
@@ -214,25 +250,30 @@ HRESULT AviDecompressor::Decode(const AVPacket* packet)
 HRESULT AviDecompressor::DeliverFrames()
 {
     while (avcodec_receive_frame(m_codec.get(), m_frame.get()) >= 0) {
-        const int64_t ts = m_frame->best_effort_timestamp;
-        REFERENCE_TIME start = m_nextStart;
-        if (ts != AV_NOPTS_VALUE && InputType().timeBase.num > 0) {
-            if (m_firstTimestamp == AV_NOPTS_VALUE) m_firstTimestamp = ts;
-            start = ToReferenceTime(ts - m_firstTimestamp, InputType().timeBase);
-        }
-        const REFERENCE_TIME stop = start + FrameDuration();
-        m_nextStart = stop;
-        FramePtr out = m_converter.Convert(m_frame.get());
+        const HRESULT hr = DeliverFrame(m_frame.get());
         av_frame_unref(m_frame.get());
-        if (!out) continue;
-        MediaSample sample;
-        sample.frame = out.get();
-        sample.start = start;
-        sample.stop = stop;
-        const HRESULT hr = m_output->Deliver(sample);
         if (hr != S_OK) return hr;
     }
     return S_OK;
+}
+
+HRESULT AviDecompressor::DeliverFrame(AVFrame* decoded)
+{
+    const int64_t ts = decoded->best_effort_timestamp;
+    REFERENCE_TIME start = m_nextStart;
+    if (ts != AV_NOPTS_VALUE && InputType().timeBase.num > 0) {
+        if (m_firstTimestamp == AV_NOPTS_VALUE) m_firstTimestamp = ts;
+        start = ToReferenceTime(ts - m_firstTimestamp, InputType().timeBase);
+    }
+    const REFERENCE_TIME stop = start + FrameDuration();
+    m_nextStart = stop;
+    FramePtr out = m_converter.Convert(decoded);
+    if (!out) return S_OK;  // a frame that cannot be converted is skipped, as a corrupt one is
+    MediaSample sample;
+    sample.frame = out.get();
+    sample.start = start;
+    sample.stop = stop;
+    return m_output->Deliver(sample);
 }
 
 }  // namespace

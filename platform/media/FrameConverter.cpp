@@ -27,12 +27,9 @@ FramePtr FrameConverter::Convert(const AVFrame* in)
     }
     m_scaler = sws_getCachedContext(m_scaler, in->width, in->height, static_cast<AVPixelFormat>(in->format), m_width,
                                     m_height, m_format, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    FramePtr out(av_frame_alloc());
-    if (!m_scaler || !out) return nullptr;
-    out->format = m_format;
-    out->width = m_width;
-    out->height = m_height;
-    if (av_frame_get_buffer(out.get(), 0) < 0 || av_frame_copy_props(out.get(), in) < 0) return nullptr;
+    if (!m_scaler) return nullptr;
+    FramePtr out = m_pool.Get(m_format, m_width, m_height);
+    if (!out || av_frame_copy_props(out.get(), in) < 0) return nullptr;
     // libswscale writes YUV in studio range unless told otherwise, whatever the source's range.
     out->color_range = AVCOL_RANGE_MPEG;
     if (sws_scale(m_scaler, in->data, in->linesize, 0, in->height, out->data, out->linesize) != m_height) return nullptr;

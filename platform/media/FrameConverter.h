@@ -2,17 +2,11 @@
 // Brings decoded frames to the layout and size a downstream pin agreed on, with libswscale; frames
 // that already match pass unchanged.
 
-#include <memory>
-
 extern "C" {
-#include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
 
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+#include "platform/media/FramePool.h"
 
 class FrameConverter {
 public:
@@ -22,6 +16,7 @@ public:
     FrameConverter& operator=(const FrameConverter&) = delete;
 
     void SetTarget(AVPixelFormat format, int width, int height);
+    AVPixelFormat Target() const { return m_format; }
     // A new reference to `in` when it already fits (positive row strides included), otherwise a
     // converted copy; null when the conversion is impossible or memory ran out.
     FramePtr Convert(const AVFrame* in);
@@ -31,4 +26,5 @@ private:
     int m_width = 0;
     int m_height = 0;
     SwsContext* m_scaler = nullptr;
+    FramePool m_pool;
 };

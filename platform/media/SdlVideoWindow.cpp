@@ -201,10 +201,8 @@ void SdlVideoWindow::Redraw()
     if (m_gone) return;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    if (m_hasPicture && outW > 0 && outH > 0) {
-        SDL_Rect target{0, 0, outW, outH};
+    SDL_Rect target{0, 0, outW, outH};
+    if (outW > 0 && outH > 0) {
         if (static_cast<long long>(outW) * m_height > static_cast<long long>(outH) * m_width) {
             target.w = static_cast<int>(static_cast<long long>(outH) * m_width / m_height);
             target.x = (outW - target.w) / 2;
@@ -212,7 +210,13 @@ void SdlVideoWindow::Redraw()
             target.h = static_cast<int>(static_cast<long long>(outW) * m_height / m_width);
             target.y = (outH - target.h) / 2;
         }
-        SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
     }
+    // Black bars only where the picture leaves room: a full-window clear would cost a pass over
+    // every pixel of every frame.
+    if (!m_hasPicture || target.w != outW || target.h != outH) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+    }
+    if (m_hasPicture && outW > 0 && outH > 0) SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
     SDL_RenderPresent(m_renderer);
 }

@@ -18,7 +18,8 @@ struct CodecCase {
 };
 
 const CodecCase kCodecs[] = {
-    {"codec-mjpeg.avi", 6},      {"codec-mjpeg-422.avi", 6},  {"codec-mpeg4.avi", 6},      {"codec-mpeg4-xvid.avi", 6},
+    {"codec-mjpeg.avi", 6},      {"codec-mjpeg-422.avi", 6},  {"codec-mjpeg-444.avi", 6},  {"codec-mjpeg-lossless.avi", 0},
+    {"codec-mpeg4.avi", 6},      {"codec-mpeg4-xvid.avi", 6},
     {"codec-mpeg4-divx.avi", 6}, {"codec-mpeg4-dx50.avi", 6}, {"codec-msmpeg4v2.avi", 6},
     {"codec-msmpeg4v3.avi", 6},  {"codec-wmv1.avi", 6},       {"codec-wmv2.avi", 6},
     {"codec-h263.avi", 6},       {"codec-rawvideo.avi", 0},   {"codec-msvideo1.avi", 8},
