@@ -2,6 +2,12 @@
 # one with add_subdirectory() keeps its own flags.
 add_compile_options(-Wall -Wextra)
 
+# Checked string and memory calls in optimised builds, as Debian builds its own packages; the
+# sanitizer builds check the same things their own way.
+if(NOT MORVANE_SANITIZE)
+  add_compile_options($<$<CONFIG:Release,RelWithDebInfo>:-D_FORTIFY_SOURCE=2>)
+endif()
+
 if(MORVANE_SANITIZE)
   add_compile_options(-fsanitize=${MORVANE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${MORVANE_SANITIZE})

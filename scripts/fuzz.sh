@@ -2,7 +2,9 @@
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs
 # one of them for a given time:  scripts/fuzz.sh image|video SECONDS [extra libFuzzer options]
 # The corpus grows in build/fuzz/corpus/TARGET (seeded from the project's own sample generators);
-# crashes, leaks and time-outs are written to build/fuzz/findings/TARGET.
+# crashes, leaks and time-outs are written to build/fuzz/findings/TARGET. Inputs that once found a
+# fault are kept in tests/fuzz/regressions/TARGET and run first on every run, so the fault cannot
+# come back unnoticed.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 target=${1:?image or video}
@@ -26,5 +28,8 @@ export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 cd "$findings"
-exec "$root/build/fuzz/tests/fuzz/fuzz_$target" "$corpus" -max_total_time="$seconds" \
+regressions=$root/tests/fuzz/regressions/$target
+extra_corpus=()
+[[ -d "$regressions" ]] && extra_corpus=("$regressions")
+exec "$root/build/fuzz/tests/fuzz/fuzz_$target" "$corpus" "${extra_corpus[@]}" -max_total_time="$seconds" \
   -timeout=20 -rss_limit_mb=4096 -max_len=1048576 -print_final_stats=1 "$@"

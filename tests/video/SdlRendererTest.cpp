@@ -14,10 +14,12 @@
 #include "VideoTestSupport.h"
 #include "X11Window.h"
 #include "platform/win/TextConversion.h"
+#include "video/AviChain.h"
 
 namespace {
 
-// Builds the player's chain by hand so that the test can reach the renderer.
+// The player's chain, built with the same builder, held open so that the test can reach the
+// renderer.
 class Graph {
 public:
     explicit Graph(const std::string& path)
@@ -28,25 +30,12 @@ public:
         builder->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events));
         std::u16string wide(path.size() + 1, u'\0');
         MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-        IBaseFilter *source = nullptr, *splitter = nullptr, *decoder = nullptr;
-        builder->AddSourceFilter(wide.c_str(), nullptr, &source);
-        CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&splitter));
-        CoCreateInstance(CLSID_AVIDec, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&decoder));
-        builder->AddFilter(splitter, u"Splitter");
-        builder->AddFilter(decoder, u"Decoder");
-        Link(source, splitter);
-        Link(splitter, decoder);
-        IPin* out = FindPinByDirection(decoder, PINDIR_OUTPUT);
-        rendered = builder->Render(out);
-        out->Release();
+        rendered = BuildAviChain(builder, wide.c_str()) ? E_FAIL : S_OK;
         IBaseFilter* renderer = nullptr;
         if (SUCCEEDED(builder->FindFilterByName(u"Video Renderer", &renderer))) {
             renderer->QueryInterface(IID_IQualProp, reinterpret_cast<void**>(&stats));
             renderer->Release();
         }
-        source->Release();
-        splitter->Release();
-        decoder->Release();
     }
     ~Graph()
     {
@@ -62,16 +51,6 @@ public:
     IMediaEvent* events = nullptr;
     IQualProp* stats = nullptr;
     HRESULT rendered = E_FAIL;
-
-private:
-    void Link(IBaseFilter* from, IBaseFilter* to)
-    {
-        IPin* out = FindPinByDirection(from, PINDIR_OUTPUT);
-        IPin* in = FindPinByDirection(to, PINDIR_INPUT);
-        ASSERT_TRUE(SUCCEEDED(builder->Connect(out, in)));
-        out->Release();
-        in->Release();
-    }
 };
 
 class SdlRendererTest : public VideoTest {
