@@ -2,7 +2,8 @@
 // cvLoadImage's decoders live in a module of the program's own, morvane-codecs.so, loaded when
 // first needed or on a thread of its own once the dialog is up. Linked into the program, OpenCV's
 // image-codec library (and through it GDAL with about 110 more libraries) would be loaded and
-// initialised before main, which more than doubled the time to the dialog.
+// initialised before main: about 0.17 s on a 2-core machine, as long as a bare Qt dialog takes to
+// appear.
 //
 // The program looks for the module next to itself, then in MORVANE_CODECS_DIR relative to itself
 // (where the install rules put it). A module that cannot be found or loaded gives no decoder: no
