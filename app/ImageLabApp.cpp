@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/cv/ImageCodecs.h"
+#include "platform/media/MediaServer.h"
 #include "res/VersionInfo.h"
 #include "ui/CurrentObjects.h"
 #include "ui/ImageLabDlg.h"
@@ -79,8 +80,10 @@ BOOL CImageLabApp::InitInstance()
     CWinApp::InitInstance();
     AfxEnableControlContainer();
     SetRegistryKey(kRegistryKey);
-    // The image decoders are loaded while the user looks at the dialog, not before it appears.
+    // The image decoders and the media layer are loaded while the user looks at the dialog, not
+    // before it appears.
     StartLoadingImageDecoder();
+    StartLoadingMediaServer();
 
     {
         CImageLabDlg dlg;

@@ -1,19 +1,41 @@
 #include "platform/com/ComRuntime.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <list>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace {
 
 thread_local int t_initDepth = 0;
 std::atomic<long> g_liveObjects{0};
 
+struct ServerSlot {
+    explicit ServerSlot(InprocServer s) : server(std::move(s)) {}
+    const InprocServer server;
+    std::once_flag load;
+    bool loaded = false;  // written once, inside `load`
+};
+
 struct Registry {
     std::mutex lock;
     std::vector<ClassEntry> registered;  // what the registrars made known, in their order
     std::vector<ClassEntry> entries;
     bool filled = false;
+    std::list<ServerSlot> servers;  // never shrinks: slots are used outside `lock`
+    std::once_flag loaderStarted;
+    std::thread loader;
+
+    // A load still running at exit must not meet the registry, or the libraries, going away.
+    ~Registry()
+    {
+        if (loader.joinable()) loader.join();
+    }
 
     // Callers hold `lock`.
     void FillOnce()
@@ -28,6 +50,56 @@ Registry& TheRegistry()
 {
     static Registry registry;
     return registry;
+}
+
+bool LoadModule(const std::vector<std::string>& candidates)
+{
+    for (const std::string& path : candidates) {
+        // Loading runs the module's registrar. The module stays for the rest of the process: its
+        // classes' code and the libraries it brings in are not made to be unloaded.
+        if (::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return true;
+    }
+    return false;
+}
+
+// Loads the servers that `serves` picks, unless that was done before; true when one of them is
+// loaded. Called without the registry's lock, which the registrars take while the module loads.
+template <class Pick>
+bool LoadServers(Pick serves)
+{
+    Registry& registry = TheRegistry();
+    std::vector<ServerSlot*> picked;
+    {
+        std::lock_guard<std::mutex> hold(registry.lock);
+        for (ServerSlot& slot : registry.servers) {
+            if (serves(slot.server)) picked.push_back(&slot);
+        }
+    }
+    bool any = false;
+    for (ServerSlot* slot : picked) {
+        std::call_once(slot->load, [slot] { slot->loaded = LoadModule(slot->server.candidates); });
+        any = any || slot->loaded;
+    }
+    return any;
+}
+
+template <class Item>
+bool Lists(const std::vector<Item>& items, const Item& item)
+{
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+// The factory of the first entry that matches, or nothing.
+std::optional<ClassFactory> FindFactory(REFCLSID clsid, DWORD contexts)
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> hold(registry.lock);
+    registry.FillOnce();
+    auto it = std::find_if(registry.entries.begin(), registry.entries.end(), [&](const ClassEntry& e) {
+        return e.clsid == clsid && (e.contexts & contexts) != 0;
+    });
+    if (it == registry.entries.end()) return std::nullopt;
+    return it->factory;
 }
 
 }  // namespace
@@ -56,19 +128,14 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD contexts, REFIID
     *object = nullptr;
     if (t_initDepth == 0) return CO_E_NOTINITIALIZED;
     if (outer) return CLASS_E_NOAGGREGATION;
-    ClassFactory factory;
-    {
-        Registry& registry = TheRegistry();
-        std::lock_guard<std::mutex> hold(registry.lock);
-        registry.FillOnce();
-        auto it = std::find_if(registry.entries.begin(), registry.entries.end(), [&](const ClassEntry& e) {
-            return e.clsid == clsid && (e.contexts & contexts) != 0;
-        });
-        if (it == registry.entries.end()) return REGDB_E_CLASSNOTREG;
-        factory = it->factory;  // called unlocked: a constructor may itself create objects
+    // Called unlocked: a constructor may itself create objects.
+    std::optional<ClassFactory> factory = FindFactory(clsid, contexts);
+    if (!factory && LoadServers([&](const InprocServer& s) { return Lists(s.classes, clsid); })) {
+        factory = FindFactory(clsid, contexts);
     }
+    if (!factory) return REGDB_E_CLASSNOTREG;
     try {
-        return factory ? factory(iid, object) : E_FAIL;
+        return *factory ? (*factory)(iid, object) : E_FAIL;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {
@@ -104,6 +171,7 @@ bool CoRevokeClass(REFCLSID clsid)
 
 std::vector<ClassEntry> CoClassesOfCategory(REFGUID category)
 {
+    LoadServers([&](const InprocServer& s) { return Lists(s.categories, category); });
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> hold(registry.lock);
     registry.FillOnce();
@@ -131,4 +199,23 @@ ComClassRegistrar::ComClassRegistrar(std::vector<ClassEntry> entries)
         if (registry.filled) registry.entries.push_back(entry);
         registry.registered.push_back(std::move(entry));
     }
+}
+
+void CoRegisterInprocServer(InprocServer server)
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> hold(registry.lock);
+    registry.servers.emplace_back(std::move(server));
+}
+
+void CoStartLoadingInprocServers()
+{
+    Registry& registry = TheRegistry();
+    std::call_once(registry.loaderStarted, [&registry] {
+        try {
+            registry.loader = std::thread([] { LoadServers([](const InprocServer&) { return true; }); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the first creation loads what it needs instead.
+        }
+    });
 }

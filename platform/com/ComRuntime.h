@@ -5,6 +5,13 @@
 // libraries implementing them made known through a ComClassRegistrar; this runtime itself knows no
 // class. Anyone may add or take out classes at any time (that is how a host puts its own renderer
 // first, or withdraws a filter); creation sees the table as it is at the call.
+//
+// Classes may also come with an in-process server: a module whose registrar registers them when it
+// is loaded. A program names the module and the classes and categories it serves; the first
+// creation of such a class that is not registered yet, and the first listing of such a category,
+// load the module. Each module is loaded at most once per process, and a caller that meets a load
+// in progress waits for it. Until then nothing of the module (nor the libraries it brings in) costs
+// the program anything.
 
 #include <functional>
 #include <string>
@@ -42,6 +49,20 @@ bool CoRevokeClass(REFCLSID clsid);
 std::vector<ClassEntry> CoClassesOfCategory(REFGUID category);
 // Restores the table to the classes made known through registrars, in their order.
 void CoResetClassRegistry();
+
+// A module that registers classes when loaded, and what it serves. The places to look for it are
+// tried in order; the first that loads is the server.
+struct InprocServer {
+    std::vector<std::string> candidates;
+    std::vector<CLSID> classes;
+    std::vector<GUID> categories;
+};
+
+// Makes the server known. Its classes are created through it only while they are not registered.
+void CoRegisterInprocServer(InprocServer server);
+// Begins loading every known server on a thread of its own and returns at once; the process waits
+// for that load when it exits. Creation on other threads meanwhile waits for the load it needs.
+void CoStartLoadingInprocServers();
 
 // A library that implements classes defines one of these at namespace scope: its construction,
 // during static initialisation, appends `entries` to the classes every table starts out with. The

@@ -1,28 +1,12 @@
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "platform/media/Enumerator.h"
 #include "platform/media/FilterInternal.h"
 
-REFERENCE_TIME ReferenceClockNow()
-{
-    using namespace std::chrono;
-    return duration_cast<duration<REFERENCE_TIME, std::ratio<1, 10000000>>>(steady_clock::now().time_since_epoch()).count();
-}
-
 REFERENCE_TIME ToReferenceTime(std::int64_t value, AVRational timeBase)
 {
     return av_rescale_q(value, timeBase, AVRational{1, 10000000});
-}
-
-void CopyName(const std::u16string& name, WCHAR* field, size_t units)
-{
-    size_t n = std::min(name.size(), units - 1);
-    // A high surrogate without its partner would make the cut text invalid.
-    if (n > 0 && n < name.size() && name[n - 1] >= 0xD800 && name[n - 1] < 0xDC00) --n;
-    std::copy(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(n), field);
-    field[n] = 0;
 }
 
 // --- BasePin ---------------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/media/Enumerator.h"
-#include "platform/media/FilterInternal.h"
+#include "platform/media/GraphBasics.h"
 
 namespace {
 

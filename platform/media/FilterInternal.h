@@ -20,6 +20,7 @@ extern "C" {
 
 #include "platform/media/MediaGraph.h"
 #include "platform/media/MediaTypes.h"
+#include "platform/media/GraphBasics.h"
 
 struct MediaSample {
     const AVPacket* packet = nullptr;  // compressed data, or
@@ -32,8 +33,6 @@ struct IMemInputPin : IUnknown {
     virtual HRESULT Receive(const MediaSample& sample) = 0;
 };
 
-// The graph's clock, in 100-ns units from an arbitrary origin; monotonic.
-REFERENCE_TIME ReferenceClockNow();
 // A timestamp in `timeBase` units as REFERENCE_TIME.
 REFERENCE_TIME ToReferenceTime(std::int64_t value, AVRational timeBase);
 
@@ -146,6 +145,3 @@ private:
     IMediaEventSink* m_sink = nullptr;    // the same graph, no reference
     std::u16string m_name;
 };
-
-// Copies `name` into a fixed name field, cut at a character boundary, always terminated.
-void CopyName(const std::u16string& name, WCHAR* field, size_t units);

@@ -1,11 +1,11 @@
-// Makes the classes of the media layer known to the class registry. The runtime knows none of them
-// itself, so the media layer depends on it and not the other way round.
+// Makes the filters of the media layer known to the class registry. The runtime knows none of them
+// itself, so the media layer depends on it and not the other way round. The graph manager has a
+// registrar of its own (GraphClass.cpp).
 
 #include "platform/com/ComRuntime.h"
 #include "platform/media/AviDecompressor.h"
 #include "platform/media/AviSplitter.h"
 #include "platform/media/FileSource.h"
-#include "platform/media/FilterGraph.h"
 #include "platform/media/VideoRenderer.h"
 
 namespace {
@@ -13,7 +13,6 @@ namespace {
 constexpr DWORD kInproc = CLSCTX_INPROC_SERVER;
 
 const ComClassRegistrar kMediaClasses({
-    {CLSID_FilterGraph, u"Filter Graph", GUID_NULL, kInproc, CreateFilterGraph},
     {CLSID_AsyncReader, u"File Source (Async.)", GUID_NULL, kInproc, CreateFileSource},
     {CLSID_AviSplitter, u"AVI Splitter", GUID_NULL, kInproc, CreateAviSplitter},
     {CLSID_AVIDec, u"AVI Decompressor", GUID_NULL, kInproc, CreateAviDecompressor},

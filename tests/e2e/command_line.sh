@@ -2,7 +2,8 @@
 # The program started with arguments, as a terminal or a file manager starts it:
 # --help, --version and a wrong command line answer without a window (they are run here without a
 # display, which they must not need); "morvane FILE" opens an image (given by a relative, non-ASCII
-# name) and plays a clip once the dialog is shown; a missing file is told in a box.
+# name) and plays a clip once the dialog is shown; without its media module the clip is refused in
+# a box; a missing file is told in a box.
 #   command_line.sh PROGRAM TEMPLATE_TOOL VERSION_FILE     (needs an X display)
 # With MORVANE_E2E_SHOTS=DIR the screen is saved there after the image has opened and with the
 # tooltip of the clip's path in the list.
@@ -100,6 +101,21 @@ read -r tw _ < <(window_size "$tooltip")
 (( tw > lw )) || { echo "FAIL: the tooltip is $tw pixels wide, the list box $lw" >&2; exit 1; }
 echo "ok   the entry's tooltip ($tw pixels) is wider than the list box ($lw)"
 shoot command-line-clip-tooltip
+leave_with_ok "$dialog" "$work"
+
+# The program without its media module (copied away from it): the clip cannot be played, and the
+# player says so at its first stage instead of doing nothing.
+mkdir "$work/alone"
+cp "$program" "$work/alone/morvane"
+start_program "$work/alone/morvane" "$work" "$work/a clip whose path is longer than the list box is wide.avi"
+dialog=$(wait_window Morvane)
+# "Error" is the player's caption (the open command's boxes say "Errore"); creating the graph
+# manager, which would fail without a word, does not need the module.
+box=$(wait_window Error)
+echo "ok   without the media module a clip is refused in a box"
+xdotool windowfocus --sync "$box" key Return
+error_gone() { ! xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1; }
+wait_until "the box to close" error_gone
 leave_with_ok "$dialog" "$work"
 
 # A file that does not exist: the box that tells so, then the dialog as before.

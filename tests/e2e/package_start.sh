@@ -2,7 +2,8 @@
 # The package as a user gets it: scripts/package.sh makes it from the release build, and it is
 # unpacked into a temporary folder (never installed on the system). Its files are checked as a
 # desktop checks them (desktop entry, metainfo, icons, manual page), lintian finds nothing, and the
-# unpacked program prints its version and opens an image given on its command line.
+# unpacked program prints its version, opens an image given on its command line and plays a clip
+# (through the media module the package carries).
 #   package_start.sh BUILD_DIR TEMPLATE_TOOL VERSION_FILE     (needs an X display)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -58,4 +59,12 @@ dialog=$(wait_window Morvane)
 original=$(wait_window "Immagine Originale")
 read -r width height < <(window_size "$original")
 expect_colour "the unpacked program's image" "$original" $(( width / 4 )) $(( height / 2 )) "$green"
+leave_with_ok "$dialog" "$work"
+
+[[ -f $unpacked/usr/lib/morvane/morvane-media.so ]] || fail "the package lacks the media module"
+ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i "testsrc2=s=160x120:r=25:d=1" -c:v mjpeg "$work/clip.avi"
+start_program "$program" "$work" clip.avi
+dialog=$(wait_window Morvane)
+wait_renderer clip.avi
+wait_until "the clip's filters in the list" has_text_in "$dialog" ""
 leave_with_ok "$dialog" "$work"

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
+#include "FakeServer.h"
 #include "VideoTestSupport.h"
 #include "platform/media/MediaGraph.h"
 
@@ -112,6 +114,54 @@ TEST_F(ComRuntimeTest, RegistrarsFillTheTableAndResetRestoresThem)
     EXPECT_EQ(CoCreateInstance(CLSID_RegisteredAtStart, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), E_NOTIMPL);
     ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &object), S_OK);
     static_cast<IGraphBuilder*>(object)->Release();
+    CoUninitialize();
+}
+
+// A class that an in-process server provides is created through it once the module is loaded:
+// threads that ask at the same time all wait for the one load, the module's category lists it, and
+// after that the class is an ordinary registered one (revoked, it stays away; a reset restores it).
+// Candidates that do not load are passed over.
+TEST_F(ComRuntimeTest, InprocServerIsLoadedOnFirstUseOnce)
+{
+    CoRegisterInprocServer({{"/nonexistent/fake-server.so", MORVANE_FAKE_SERVER}, {CLSID_ServedByModule},
+                            {CATEGORY_ServedByModule}});
+    std::vector<std::thread> askers;
+    std::vector<HRESULT> results(4, S_OK);
+    for (HRESULT& result : results) {
+        askers.emplace_back([&result] {
+            CoInitialize(nullptr);
+            void* object = nullptr;
+            result = CoCreateInstance(CLSID_ServedByModule, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object);
+            CoUninitialize();
+        });
+    }
+    for (std::thread& asker : askers) asker.join();
+    for (HRESULT result : results) EXPECT_EQ(result, E_NOTIMPL);
+
+    CoInitialize(nullptr);
+    ASSERT_EQ(CoClassesOfCategory(CATEGORY_ServedByModule).size(), 1u);
+    EXPECT_TRUE(CoRevokeClass(CLSID_ServedByModule));
+    void* object = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_ServedByModule, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object),
+              REGDB_E_CLASSNOTREG);
+    CoResetClassRegistry();
+    EXPECT_EQ(CoCreateInstance(CLSID_ServedByModule, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), E_NOTIMPL);
+    CoUninitialize();
+}
+
+// A server that cannot be loaded serves nothing: its classes are not registered, its categories
+// are empty, and the background load ends without it.
+TEST_F(ComRuntimeTest, InprocServerThatCannotLoadServesNothing)
+{
+    constexpr CLSID CLSID_Unserved = {0x7a3c1e20, 0x6666, 0x4a4a, {1, 2, 3, 4, 5, 6, 7, 8}};
+    constexpr GUID CATEGORY_Unserved = {0x7a3c1e20, 0x7777, 0x4a4a, {1, 2, 3, 4, 5, 6, 7, 8}};
+    CoRegisterInprocServer({{"/nonexistent/server.so"}, {CLSID_Unserved}, {CATEGORY_Unserved}});
+    CoStartLoadingInprocServers();
+    CoInitialize(nullptr);
+    void* object = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_Unserved, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_TRUE(CoClassesOfCategory(CATEGORY_Unserved).empty());
     CoUninitialize();
 }
 

@@ -1,0 +1,52 @@
+#include "platform/media/MediaServer.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaGraph.h"
+
+namespace {
+
+std::string ExecutableDirectory()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return {};
+    const std::string executable(path, static_cast<size_t>(length));
+    return executable.substr(0, executable.rfind('/'));
+}
+
+void RegisterMediaServer()
+{
+    InprocServer server;
+    const std::string directory = ExecutableDirectory();
+    if (!directory.empty()) {
+        server.candidates = {directory + "/" MORVANE_MEDIA_FILE, directory + "/" MORVANE_MEDIA_DIR "/" MORVANE_MEDIA_FILE};
+    }
+    // What the module's registrar registers (platform/media/MediaClasses.cpp).
+    server.classes = {CLSID_AsyncReader, CLSID_AviSplitter, CLSID_AVIDec, CLSID_VideoRenderer};
+    server.categories = {CLSID_VideoRendererCategory};
+    CoRegisterInprocServer(std::move(server));
+}
+
+}  // namespace
+
+void StartLoadingMediaServer()
+{
+    static std::once_flag registered;
+    std::call_once(registered, RegisterMediaServer);
+    // Loading holds the dynamic loader's lock throughout; begun before the event loop runs, it
+    // would hold up the libraries that showing the dialog loads.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        QTimer::singleShot(0, application, [] { CoStartLoadingInprocServers(); });
+    } else {
+        CoStartLoadingInprocServers();
+    }
+}
