@@ -38,7 +38,18 @@ bool SdlVideoWindow::Create()
     SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
     m_windowId = SDL_GetWindowID(m_window);
     m_display->Attach(m_windowId, this);
+    Prime();
     return true;
+}
+
+// The window's pixels are written once while it is hidden: the first touch of a picture's worth of
+// fresh memory costs a page fault per page, which would otherwise delay the first frame (hundreds
+// of milliseconds at 3840x2160 on a busy machine).
+void SdlVideoWindow::Prime()
+{
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderFlush(m_renderer);
 }
 
 void SdlVideoWindow::Destroy()
@@ -66,7 +77,6 @@ void SdlVideoWindow::SetTitle(const std::string& title)
 void SdlVideoWindow::Start(REFERENCE_TIME start)
 {
     m_scheduler.Run(start);
-    m_showRequested = true;
     m_display->Wake();
 }
 
@@ -101,10 +111,6 @@ int SdlVideoWindow::Service()
 {
     if (m_gone) return FrameScheduler::kIdleWaitMs;
     try {
-        if (m_showRequested.exchange(false)) {
-            SDL_ShowWindow(m_window);
-            Redraw();
-        }
         for (;;) {
             FrameScheduler::Step step = m_scheduler.Next(ReferenceClockNow());
             switch (step.kind) {
@@ -192,6 +198,12 @@ void SdlVideoWindow::Present(const AVFrame* f)
         SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_AUTOMATIC);
     }
     if (SdlUpload(m_texture, m_format, f) == 0) m_hasPicture = true;
+    // The window appears with its first picture: shown empty, it would cost a full draw and a round
+    // trip to the window system just before the picture's own.
+    if (!m_shown && m_hasPicture) {
+        SDL_ShowWindow(m_window);
+        m_shown = true;
+    }
     Redraw();
 }
 
