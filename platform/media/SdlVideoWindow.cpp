@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <utility>
 
 SdlVideoWindow::SdlVideoWindow(int width, int height, AVPixelFormat format, Events events, std::shared_ptr<SdlDisplay> display)
@@ -42,11 +43,18 @@ bool SdlVideoWindow::Create()
     return true;
 }
 
-// The window's pixels are written once while it is hidden: the first touch of a picture's worth of
-// fresh memory costs a page fault per page, which would otherwise delay the first frame (hundreds
-// of milliseconds at 3840x2160 on a busy machine).
+// The window's and the texture's pixels are written once while the window is hidden: the first
+// touch of a picture's worth of fresh memory costs a page fault per page, which would otherwise
+// delay the first frame (hundreds of milliseconds at 3840x2160 on a busy machine). The texture's
+// content is never shown: the first frame replaces it.
 void SdlVideoWindow::Prime()
 {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) == 0) {
+        if (pixels && pitch > 0) std::memset(pixels, 0, static_cast<size_t>(pitch) * static_cast<size_t>(m_height));
+        SDL_UnlockTexture(m_texture);  // where SDL converts the texture, this fills its converted copy too
+    }
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderFlush(m_renderer);
