@@ -1,9 +1,12 @@
 // video_play_bench CLIP: builds the player's chain for CLIP (file source, AVI splitter, AVI
 // decompressor, rendered by the graph manager), plays it to its end through the real video
 // renderer and prints what the renderer reports:
-//   frames_drawn=N frames_dropped=N first_frame_ms=N
+//   frames_drawn=N frames_dropped=N first_frame_ms=N run_ms=N
+// first_frame_ms counts from the start of the clock, run_ms is how long Run took to start it (the
+// graph prerolls: it decodes the first frame before the clock starts).
 // Exit status 1 when the chain cannot be built.
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -26,14 +29,17 @@ int Play(IGraphBuilder* graph, const std::u16string& path)
     const std::optional<ChainStage> failed = BuildAviChain(graph, path.c_str());
     if (!failed && SUCCEEDED(graph->FindFilterByName(u"Video Renderer", &renderer)) &&
         SUCCEEDED(renderer->QueryInterface(IID_IQualProp, reinterpret_cast<void**>(&stats)))) {
+        const auto before = std::chrono::steady_clock::now();
         control->Run();
+        const auto runMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
         long code = 0;
         events->WaitForCompletion(INFINITE, &code);
         int drawn = 0, dropped = 0, firstMs = -1;
         stats->get_FramesDrawn(&drawn);
         stats->get_FramesDroppedInRenderer(&dropped);
         stats->get_FirstFrameDelay(&firstMs);
-        std::printf("frames_drawn=%d frames_dropped=%d first_frame_ms=%d\n", drawn, dropped, firstMs);
+        std::printf("frames_drawn=%d frames_dropped=%d first_frame_ms=%d run_ms=%lld\n", drawn, dropped, firstMs,
+                    static_cast<long long>(runMs));
         status = 0;
     } else {
         std::fprintf(stderr, "video_play_bench: the chain could not be built (stage %d)\n",

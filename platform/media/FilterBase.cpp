@@ -166,11 +166,21 @@ HRESULT BaseFilter::Run(REFERENCE_TIME start)
 
 HRESULT BaseFilter::Pause()
 {
+    FILTER_STATE was = State_Stopped;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_state == State_Paused) return S_OK;
-        if (m_state != State_Running) return VFW_E_WRONG_STATE;
+        was = m_state;
         m_state = State_Paused;
+    }
+    // From Stopped the filter starts as for a run whose clock stands still at once: streaming
+    // threads fill the chain while renderers hold what they receive (preroll).
+    if (was == State_Stopped) {
+        const HRESULT hr = OnRun(ReferenceClockNow());
+        if (FAILED(hr)) {
+            Stop();
+            return hr;
+        }
     }
     OnPause();
     return S_OK;

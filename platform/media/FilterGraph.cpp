@@ -17,6 +17,9 @@
 
 namespace {
 
+// Longest wait for the renderers' first frames before the clock starts regardless.
+constexpr long long kLongestPrerollMs = 10000;
+
 std::vector<IPin*> PinsOf(IBaseFilter* filter)
 {
     std::vector<IPin*> pins;
@@ -339,6 +342,23 @@ HRESULT FilterGraph::Run()
         m_completions = 0;
         m_pauseToggles = 0;
         m_endCode = renderers == 0 ? EC_COMPLETE : 0;
+    }
+    // Preroll: the chain fills with the clock standing still, and the clock starts once every
+    // renderer holds its first frame, so that decoding the first picture makes none of the frames
+    // late and the first is shown at once. A chain that stays silent starts anyway, late.
+    m_state = State_Paused;
+    for (IBaseFilter* filter : order) {
+        const HRESULT hr = filter->Pause();
+        if (FAILED(hr)) {
+            Stop();
+            return hr;
+        }
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongestPrerollMs);
+    for (IBaseFilter* filter : order) {
+        FILTER_STATE state = State_Paused;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now()).count();
+        filter->GetState(static_cast<DWORD>(std::max<long long>(left, 0)), &state);
     }
     m_state = State_Running;
     m_start = ReferenceClockNow();

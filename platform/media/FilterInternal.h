@@ -130,8 +130,9 @@ protected:
     // thread of the filter has ended.
     virtual HRESULT OnRun(REFERENCE_TIME start);
     virtual void OnStop() {}
-    // Pausing a running filter, and running it again from the pause with `start` moved by the
-    // time paused. Streaming threads go on meanwhile: only renderers heed the clock.
+    // Pausing a running filter (or a stopped one, after OnRun), and running it again from the
+    // pause with `start` moved by the time paused. Streaming threads go on meanwhile: only
+    // renderers heed the clock.
     virtual void OnPause() {}
     virtual HRESULT OnResume(REFERENCE_TIME) { return S_OK; }
 

@@ -1,6 +1,7 @@
 #include "platform/media/FrameScheduler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -29,6 +30,7 @@ void FrameScheduler::Run(REFERENCE_TIME start)
     m_paused = false;
     m_endOfStream = false;
     m_completed = false;
+    m_lastStart = 0;
     m_lastStop = 0;
     m_drawn = 0;
     m_dropped = 0;
@@ -66,6 +68,7 @@ HRESULT FrameScheduler::Push(FramePtr frame, REFERENCE_TIME start, REFERENCE_TIM
     m_changed.wait(hold, [&] { return !m_running || m_closed || m_queue.size() < kQueueLength; });
     if (!m_running || m_closed) return S_FALSE;
     m_queue.push_back({std::move(frame), start, stop});
+    m_changed.notify_all();
     return S_OK;
 }
 
@@ -79,6 +82,15 @@ void FrameScheduler::EndOfStream()
 {
     std::lock_guard<std::mutex> hold(m_lock);
     m_endOfStream = true;
+    m_changed.notify_all();
+}
+
+bool FrameScheduler::WaitForFirstFrame(int timeoutMs)
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    return m_changed.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] {
+        return !m_running || m_closed || m_endOfStream || m_drawn > 0 || !m_queue.empty();
+    });
 }
 
 FrameScheduler::Step FrameScheduler::Next(REFERENCE_TIME now)
@@ -104,6 +116,7 @@ FrameScheduler::Step FrameScheduler::Next(REFERENCE_TIME now)
         }
         step.kind = Step::Show;
         step.frame = std::move(m_queue.front().frame);
+        m_lastStart = m_queue.front().start;
         m_lastStop = m_queue.front().stop;
         m_queue.pop_front();
         m_changed.notify_all();
@@ -124,7 +137,9 @@ FrameScheduler::Step FrameScheduler::Next(REFERENCE_TIME now)
 void FrameScheduler::Shown(REFERENCE_TIME now)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (++m_drawn == 1) m_firstFrameDelayMs = static_cast<int>((now - m_runStart) / 10000);
+    if (++m_drawn != 1) return;
+    m_firstFrameDelayMs = static_cast<int>((now - m_runStart) / 10000);
+    m_origin = std::max(m_origin, now - m_lastStart);
 }
 
 bool FrameScheduler::Paused() const

@@ -48,9 +48,14 @@ public:
     bool Full() const;
     void EndOfStream();
 
+    // Waits up to `timeoutMs` for the first frame (or the end of the stream, or the end of
+    // playback); true when waiting is over, false on timeout.
+    bool WaitForFirstFrame(int timeoutMs);
+
     // What the output does at `now`; a Complete comes once per run.
     Step Next(REFERENCE_TIME now);
-    // The frame of the last Show went on screen at `now`.
+    // The frame of the last Show went on screen at `now`. The stream's clock starts with the first
+    // one: putting up a window takes longer than a frame lasts, and its successors must not pay.
     void Shown(REFERENCE_TIME now);
 
     bool Paused() const;
@@ -76,6 +81,7 @@ private:
     bool m_completed = false;
     REFERENCE_TIME m_runStart = 0;  // the start given by the last Run
     REFERENCE_TIME m_origin = 0;    // reference time of stream time 0
+    REFERENCE_TIME m_lastStart = 0;  // stream times of the frame of the last Show
     REFERENCE_TIME m_lastStop = 0;
     int m_drawn = 0;
     int m_dropped = 0;

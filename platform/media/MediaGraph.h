@@ -46,6 +46,8 @@ constexpr HRESULT VFW_E_INVALID_FILE_FORMAT = MakeFailure(0x8004022F);
 constexpr HRESULT VFW_E_UNSUPPORTED_STREAM = MakeFailure(0x80040265);
 constexpr HRESULT VFW_E_NOT_FOUND = MakeFailure(0x80040216);
 constexpr HRESULT VFW_S_DUPLICATE_NAME = 0x0004022D;
+// A paused renderer has not received its first sample yet.
+constexpr HRESULT VFW_S_STATE_INTERMEDIATE = 0x00040237;
 
 // Event codes.
 constexpr long EC_COMPLETE = 0x01;

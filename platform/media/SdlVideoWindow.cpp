@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <utility>
 
 SdlVideoWindow::SdlVideoWindow(int width, int height, AVPixelFormat format, Events events, std::shared_ptr<SdlDisplay> display)
@@ -38,7 +39,25 @@ bool SdlVideoWindow::Create()
     SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
     m_windowId = SDL_GetWindowID(m_window);
     m_display->Attach(m_windowId, this);
+    Prime();
     return true;
+}
+
+// The window's and the texture's pixels are written once while the window is hidden: the first
+// touch of a picture's worth of fresh memory costs a page fault per page, which would otherwise
+// delay the first frame (hundreds of milliseconds at 3840x2160 on a busy machine). The texture's
+// content is never shown: the first frame replaces it.
+void SdlVideoWindow::Prime()
+{
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) == 0) {
+        if (pixels && pitch > 0) std::memset(pixels, 0, static_cast<size_t>(pitch) * static_cast<size_t>(m_height));
+        SDL_UnlockTexture(m_texture);  // where SDL converts the texture, this fills its converted copy too
+    }
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderFlush(m_renderer);
 }
 
 void SdlVideoWindow::Destroy()
@@ -66,7 +85,6 @@ void SdlVideoWindow::SetTitle(const std::string& title)
 void SdlVideoWindow::Start(REFERENCE_TIME start)
 {
     m_scheduler.Run(start);
-    m_showRequested = true;
     m_display->Wake();
 }
 
@@ -101,10 +119,6 @@ int SdlVideoWindow::Service()
 {
     if (m_gone) return FrameScheduler::kIdleWaitMs;
     try {
-        if (m_showRequested.exchange(false)) {
-            SDL_ShowWindow(m_window);
-            Redraw();
-        }
         for (;;) {
             FrameScheduler::Step step = m_scheduler.Next(ReferenceClockNow());
             switch (step.kind) {
@@ -192,6 +206,12 @@ void SdlVideoWindow::Present(const AVFrame* f)
         SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_AUTOMATIC);
     }
     if (SdlUpload(m_texture, m_format, f) == 0) m_hasPicture = true;
+    // The window appears with its first picture: shown empty, it would cost a full draw and a round
+    // trip to the window system just before the picture's own.
+    if (!m_shown && m_hasPicture) {
+        SDL_ShowWindow(m_window);
+        m_shown = true;
+    }
     Redraw();
 }
 

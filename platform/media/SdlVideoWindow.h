@@ -36,7 +36,8 @@ public:
 
     // The window's title, UTF-8.
     void SetTitle(const std::string& title);
-    // Shows the window; stream time 0 is `start` on the reference clock. After Pause, resumes.
+    // Stream time 0 is `start` on the reference clock; the window appears with the first frame.
+    // After Pause, resumes.
     void Start(REFERENCE_TIME start);
     void Pause();
     // Drops queued frames and releases a blocked Push; the last frame shown stays.
@@ -45,6 +46,8 @@ public:
     // closed.
     HRESULT Push(const AVFrame* frame, REFERENCE_TIME start, REFERENCE_TIME stop);
     void EndOfStream();
+    // Waits up to `timeoutMs` until the first frame is queued, or nothing will come; false on timeout.
+    bool WaitForFirstFrame(int timeoutMs) { return m_scheduler.WaitForFirstFrame(timeoutMs); }
 
     int FramesDrawn() const { return m_scheduler.FramesDrawn(); }
     int FramesDropped() const { return m_scheduler.FramesDropped(); }
@@ -60,6 +63,7 @@ private:
     void Close(const std::function<void()>& report);
     void Present(const AVFrame* frame);
     void Redraw();
+    void Prime();
 
     const int m_width;
     const int m_height;
@@ -67,7 +71,6 @@ private:
     const Events m_events;
     const std::shared_ptr<SdlDisplay> m_display;
     FrameScheduler m_scheduler;
-    std::atomic<bool> m_showRequested{false};
 
     // Touched on the display thread only.
     SDL_Window* m_window = nullptr;
@@ -75,5 +78,6 @@ private:
     SDL_Texture* m_texture = nullptr;
     std::uint32_t m_windowId = 0;
     bool m_hasPicture = false;
+    bool m_shown = false;
     bool m_gone = false;  // closed, destroyed from outside or broken: nothing more is drawn
 };

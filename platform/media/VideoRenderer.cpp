@@ -42,6 +42,15 @@ public:
         return nullptr;
     }
 
+    // Paused from Stopped, the renderer is cued once it holds the first frame to show.
+    HRESULT GetState(DWORD timeoutMs, FILTER_STATE* state) override
+    {
+        const HRESULT hr = BaseFilter::GetState(timeoutMs, state);
+        if (FAILED(hr) || *state != State_Paused || !m_window) return hr;
+        const int waitMs = timeoutMs > static_cast<DWORD>(kLongestCueMs) ? kLongestCueMs : static_cast<int>(timeoutMs);
+        return m_window->WaitForFirstFrame(waitMs) ? S_OK : VFW_S_STATE_INTERMEDIATE;
+    }
+
     HRESULT get_FramesDroppedInRenderer(int* frames) override
     {
         if (!frames) return E_POINTER;
@@ -105,6 +114,7 @@ protected:
     HRESULT OnResume(REFERENCE_TIME start) override { return OnRun(start); }
 
 private:
+    static constexpr int kLongestCueMs = 60000;
     friend class ComObject<VideoRenderer, BaseFilter, IQualProp, IVideoWindow>;
     ~VideoRenderer() override = default;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -100,8 +101,9 @@ const Playback kPlaybacks[] = {
     {"decoder starts late",              25,    150,  5,     0,   kNever, 0,     25,   0,   150,  1150},
     // Frames that come later than due are shown as they come, none skipped (none is overtaken).
     {"decoder slower than the clock",    25,    0,    60,    0,   kNever, 0,     25,   0,   0,    1440},
-    // An output slower than the frame rate skips the frames whose successors are already due.
-    {"output slower than the clock",     25,    0,    5,     70,  kNever, 0,     15,   10,  70,   1050},
+    // An output slower than the frame rate skips the frames whose successors are already due; the
+    // clock starts when the first frame is on screen, here at 70 ms.
+    {"output slower than the clock",     25,    0,    5,     70,  kNever, 0,     16,   9,   70,   1160},
     {"pause in the middle",              25,    0,    5,     0,   300,    800,   25,   0,   0,    1500},
     {"pause before the first frame",     25,    0,    5,     0,   0,      200,   25,   0,   0,    1200},
     {"pause on the last frame",          25,    0,    5,     0,   980,    1480,  25,   0,   0,    1500},
@@ -187,6 +189,54 @@ TEST(FrameScheduler, RunAfterStopStartsAfresh)
     EXPECT_EQ(scheduler.FramesDrawn(), 0);
     EXPECT_EQ(scheduler.FirstFrameDelayMs(), -1);
     EXPECT_EQ(scheduler.Next(5000 * kMs).kind, FrameScheduler::Step::Wait);  // no end before its stream ends
+}
+
+// A window appearing takes longer than a frame lasts: the stream's clock starts when the first frame
+// is on screen, so that its successors are not late for it.
+TEST(FrameScheduler, TheClockStartsWhenTheFirstFrameIsOnScreen)
+{
+    FrameScheduler scheduler;
+    scheduler.Run(0);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(scheduler.Push(NewFrame(), i * kFrameMs * kMs, (i + 1) * kFrameMs * kMs), S_OK);
+    ASSERT_EQ(scheduler.Next(0).kind, FrameScheduler::Step::Show);
+    scheduler.Shown(300 * kMs);
+    EXPECT_EQ(scheduler.FirstFrameDelayMs(), 300);
+    const FrameScheduler::Step early = scheduler.Next(300 * kMs);
+    EXPECT_EQ(early.kind, FrameScheduler::Step::Wait);
+    EXPECT_EQ(early.waitMs, kFrameMs);
+    EXPECT_EQ(scheduler.Next((300 + kFrameMs) * kMs).kind, FrameScheduler::Step::Show);
+    EXPECT_EQ(scheduler.FramesDropped(), 0);
+}
+
+// The graph starts its clock once the renderer holds a first frame; the wait ends too when none will
+// come, and only then by its timeout.
+TEST(FrameScheduler, WaitForFirstFrameEndsWhenThereIsOneOrNoneWillCome)
+{
+    struct Case {
+        const char* name;
+        void (*act)(FrameScheduler&);
+    };
+    const Case cases[] = {
+        {"a frame", [](FrameScheduler& s) { s.Push(NewFrame(), 0, kFrameMs * kMs); }},
+        {"end of stream", [](FrameScheduler& s) { s.EndOfStream(); }},
+        {"closed", [](FrameScheduler& s) { s.Close(); }},
+        {"stopped", [](FrameScheduler& s) { s.Stop(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameScheduler scheduler;
+        scheduler.Run(0);
+        scheduler.Pause();
+        EXPECT_FALSE(scheduler.WaitForFirstFrame(10));
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            c.act(scheduler);
+        });
+        EXPECT_TRUE(scheduler.WaitForFirstFrame(60000));
+        other.join();
+        // Prerolling shows nothing: the clock still stands.
+        EXPECT_NE(scheduler.Next(0).kind, FrameScheduler::Step::Show);
+    }
 }
 
 }  // namespace
