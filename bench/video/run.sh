@@ -38,8 +38,8 @@ all_clips=(
 clips_dir=$build/bench/video/clips
 mkdir -p "$clips_dir"
 names=() files=() frames=()
-for spec in "${all_clips[@]}"; do
-  read -r name size rate seconds args <<<"$spec"
+for clip in "${all_clips[@]}"; do
+  read -r name size rate seconds args <<<"$clip"
   [[ -z "${CLIPS:-}" || ",$CLIPS," == *",$name,"* ]] || continue
   file=$clips_dir/$name.avi
   # shellcheck disable=SC2086 # the encoder arguments are words

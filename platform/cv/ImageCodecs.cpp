@@ -4,13 +4,12 @@
 #include <QTimer>
 
 #include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
 
 #include <system_error>
 #include <utility>
 
 #include "platform/cv/CodecsModuleEntry.h"
+#include "platform/win/ProgramLocation.h"
 
 namespace {
 
@@ -18,15 +17,6 @@ std::string& ModuleOverride()
 {
     static std::string path;
     return path;
-}
-
-std::string ExecutableDirectory()
-{
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    const std::string executable(path, static_cast<size_t>(length));
-    return executable.substr(0, executable.rfind('/'));
 }
 
 std::vector<std::string> ProgramModuleCandidates()

@@ -3,25 +3,14 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <limits.h>
-#include <unistd.h>
-
 #include <mutex>
 #include <string>
 
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaGraph.h"
+#include "platform/win/ProgramLocation.h"
 
 namespace {
-
-std::string ExecutableDirectory()
-{
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    const std::string executable(path, static_cast<size_t>(length));
-    return executable.substr(0, executable.rfind('/'));
-}
 
 void RegisterMediaServer()
 {

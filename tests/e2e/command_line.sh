@@ -14,13 +14,7 @@ program=$(realpath "$1")
 load_template "$2"
 version=$(head -1 "$3" | tr -d '[:space:]')
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+use_work_dir
 
 # answer STATUS STDOUT_FIRST_LINE STDERR_PATTERN ARGS...: runs the program without a display and
 # checks its status, the first line it prints, and that stderr is empty or one line like the

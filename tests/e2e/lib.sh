@@ -174,3 +174,11 @@ wait_renderer() {
   wait_until "the window \"$title\"" renderer_shown || return 1
   echo "ok   the clip plays in the renderer's window"
 }
+
+# use_work_dir: makes a temporary folder $work for the run and, at exit, ends the program started
+# last ($pid) and removes the folder.
+use_work_dir() {
+  work=$(mktemp -d)
+  pid=
+  trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+}

@@ -10,13 +10,7 @@ source "$here/lib.sh"
 program=$(realpath "$1")
 load_template "$2"
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+use_work_dir
 
 make_bands "$work/wide.bmp"
 

@@ -12,13 +12,7 @@ source "$here/lib.sh"
 load_template "$2"
 version=$(head -1 "$3" | tr -d '[:space:]')
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+use_work_dir
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 deb=$("$root/scripts/package.sh" "$1" "$work/out" | tail -1)
