@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
 #include <utility>
 
 SdlVideoWindow::SdlVideoWindow(int width, int height, AVPixelFormat format, Events events, std::shared_ptr<SdlDisplay> display)
@@ -32,42 +31,18 @@ bool SdlVideoWindow::Create()
 {
     m_window = SDL_CreateWindow("Video Renderer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_width, m_height,
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (m_window) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (m_renderer) m_texture = SDL_CreateTexture(m_renderer, SdlPixelFormatOf(m_format), SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
-    if (!m_texture) return false;
-    // Video is opaque: SDL would otherwise blend RGB32 pictures by their alpha, pixel by pixel.
-    SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
+    if (m_window) m_output = MakePictureOutput(m_window, m_width, m_height, m_format);
+    if (!m_output) return false;
     m_windowId = SDL_GetWindowID(m_window);
     m_display->Attach(m_windowId, this);
-    Prime();
     return true;
-}
-
-// The window's and the texture's pixels are written once while the window is hidden: the first
-// touch of a picture's worth of fresh memory costs a page fault per page, which would otherwise
-// delay the first frame (hundreds of milliseconds at 3840x2160 on a busy machine). The texture's
-// content is never shown: the first frame replaces it.
-void SdlVideoWindow::Prime()
-{
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) == 0) {
-        if (pixels && pitch > 0) std::memset(pixels, 0, static_cast<size_t>(pitch) * static_cast<size_t>(m_height));
-        SDL_UnlockTexture(m_texture);  // where SDL converts the texture, this fills its converted copy too
-    }
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    SDL_RenderFlush(m_renderer);
 }
 
 void SdlVideoWindow::Destroy()
 {
     if (m_windowId != 0) m_display->Detach(m_windowId);
-    if (m_texture) SDL_DestroyTexture(m_texture);
-    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    m_output.reset();
     if (m_window) SDL_DestroyWindow(m_window);
-    m_texture = nullptr;
-    m_renderer = nullptr;
     m_window = nullptr;
     m_windowId = 0;
     // SDL's video stays initialised for the life of the process, as a platform's window system
@@ -164,7 +139,7 @@ void SdlVideoWindow::Handle(const SDL_Event& event)
         case SDLK_f: {
             const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            Redraw();
+            m_output->Repaint();
             return;
         }
         default:
@@ -178,8 +153,10 @@ void SdlVideoWindow::Handle(const SDL_Event& event)
         Close(m_events.userClosed);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
+        m_output->Present();
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        Redraw();
+        m_output->Repaint();
         break;
     default:
         break;
@@ -195,48 +172,12 @@ void SdlVideoWindow::Lost()
 
 void SdlVideoWindow::Present(const AVFrame* f)
 {
-    // Which YUV-to-RGB matrix and range SDL applies; process-wide in SDL, so set for each frame.
-    if (f->color_range == AVCOL_RANGE_JPEG) {
-        SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_JPEG);
-    } else if (f->colorspace == AVCOL_SPC_BT709) {
-        SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_BT709);
-    } else if (f->colorspace == AVCOL_SPC_BT470BG || f->colorspace == AVCOL_SPC_SMPTE170M) {
-        SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_BT601);
-    } else {
-        SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_AUTOMATIC);
-    }
-    if (SdlUpload(m_texture, m_format, f) == 0) m_hasPicture = true;
+    if (!m_output->Take(f)) return;
     // The window appears with its first picture: shown empty, it would cost a full draw and a round
     // trip to the window system just before the picture's own.
-    if (!m_shown && m_hasPicture) {
+    if (!m_shown) {
         SDL_ShowWindow(m_window);
         m_shown = true;
     }
-    Redraw();
-}
-
-// Draws the last picture, scaled to the window with its proportions kept.
-void SdlVideoWindow::Redraw()
-{
-    if (m_gone) return;
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
-    SDL_Rect target{0, 0, outW, outH};
-    if (outW > 0 && outH > 0) {
-        if (static_cast<long long>(outW) * m_height > static_cast<long long>(outH) * m_width) {
-            target.w = static_cast<int>(static_cast<long long>(outH) * m_width / m_height);
-            target.x = (outW - target.w) / 2;
-        } else {
-            target.h = static_cast<int>(static_cast<long long>(outW) * m_height / m_width);
-            target.y = (outH - target.h) / 2;
-        }
-    }
-    // Black bars only where the picture leaves room: a full-window clear would cost a pass over
-    // every pixel of every frame.
-    if (!m_hasPicture || target.w != outW || target.h != outH) {
-        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m_renderer);
-    }
-    if (m_hasPicture && outW > 0 && outH > 0) SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
-    SDL_RenderPresent(m_renderer);
+    m_output->Present();
 }

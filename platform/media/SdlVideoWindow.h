@@ -12,11 +12,10 @@
 #include "platform/media/FilterInternal.h"
 #include "platform/media/FrameScheduler.h"
 #include "platform/media/SdlDisplay.h"
+#include "platform/media/SdlPictureOutput.h"
 #include "platform/media/SdlPixelFormats.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 class SdlVideoWindow final : private SdlDisplay::Client {
 public:
@@ -62,8 +61,6 @@ private:
     void Lost() override;
     void Close(const std::function<void()>& report);
     void Present(const AVFrame* frame);
-    void Redraw();
-    void Prime();
 
     const int m_width;
     const int m_height;
@@ -74,10 +71,8 @@ private:
 
     // Touched on the display thread only.
     SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_texture = nullptr;
+    std::unique_ptr<SdlPictureOutput> m_output;
     std::uint32_t m_windowId = 0;
-    bool m_hasPicture = false;
     bool m_shown = false;
     bool m_gone = false;  // closed, destroyed from outside or broken: nothing more is drawn
 };

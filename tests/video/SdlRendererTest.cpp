@@ -301,7 +301,7 @@ TEST_F(SdlRendererTest, EscapeAndQCloseTheWindow)
     }
 }
 
-// f fills the screen with the picture and f again brings the window back to its size. Full screen
+// f fills the screen with the picture, its proportions kept, and f again brings the window back to its size. Full screen
 // is the window manager's work: the suite runs this test once more on a display of its own with
 // one (video_full_screen_under_a_window_manager).
 TEST_F(SdlRendererTest, FTogglesFullScreen)
@@ -317,6 +317,19 @@ TEST_F(SdlRendererTest, FTogglesFullScreen)
     EXPECT_TRUE(WaitWhilePlaying(graph, [&] {
         return WindowSizeTitled("ten-seconds.avi", &fullWidth, &fullHeight) && fullWidth == 1920 && fullHeight == 1200;
     })) << fullWidth << "x" << fullHeight;
+    // The 4:3 picture fills the screen's height, 1600 of its 1920 columns, with a black bar of 160
+    // on either side: read a column inside each bar, and one inside the picture on either side of
+    // where the bars end (testsrc2 draws no black there).
+    auto black = [](const unsigned char* rgb) { return rgb[0] < 8 && rgb[1] < 8 && rgb[2] < 8; };
+    unsigned char left[3] = {}, right[3] = {}, inLeft[3] = {}, inRight[3] = {};
+    EXPECT_TRUE(WaitWhilePlaying(graph, [&] {
+        return WindowPixel("ten-seconds.avi", 150.0 / 1920, 0.5, left) && WindowPixel("ten-seconds.avi", 1770.0 / 1920, 0.5, right) &&
+               WindowPixel("ten-seconds.avi", 170.0 / 1920, 0.5, inLeft) &&
+               WindowPixel("ten-seconds.avi", 1750.0 / 1920, 0.5, inRight) && black(left) && black(right) && !black(inLeft) &&
+               !black(inRight);
+    })) << "bars " << int(left[0]) << "," << int(left[1]) << "," << int(left[2]) << " / " << int(right[0]) << ","
+        << int(right[1]) << "," << int(right[2]) << "; picture " << int(inLeft[0]) << "," << int(inLeft[1]) << ","
+        << int(inLeft[2]) << " / " << int(inRight[0]) << "," << int(inRight[1]) << "," << int(inRight[2]);
     ASSERT_TRUE(PressKeyInWindowTitled("ten-seconds.avi", "f"));
     int backWidth = 0, backHeight = 0;
     EXPECT_TRUE(WaitWhilePlaying(graph, [&] {

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -109,13 +110,17 @@ bool CloseWindowTitled(const char* title)
     });
 }
 
-bool WindowCentrePixel(const char* title, unsigned char rgb[3])
+bool WindowCentrePixel(const char* title, unsigned char rgb[3]) { return WindowPixel(title, 0.5, 0.5, rgb); }
+
+bool WindowPixel(const char* title, double x, double y, unsigned char rgb[3])
 {
-    return WithWindow(title, [rgb](Display* display, Window window, const XWindowAttributes& attributes) {
+    return WithWindow(title, [x, y, rgb](Display* display, Window window, const XWindowAttributes& attributes) {
         // Other tests' windows may cover ours: what is read is what is on screen.
         XRaiseWindow(display, window);
         XSync(display, False);
-        XImage* image = XGetImage(display, window, attributes.width / 2, attributes.height / 2, 1, 1, AllPlanes, ZPixmap);
+        const int atX = std::min(attributes.width - 1, static_cast<int>(attributes.width * x));
+        const int atY = std::min(attributes.height - 1, static_cast<int>(attributes.height * y));
+        XImage* image = XGetImage(display, window, atX, atY, 1, 1, AllPlanes, ZPixmap);
         if (!image) return false;
         const unsigned long pixel = XGetPixel(image, 0, 0);
         rgb[0] = static_cast<unsigned char>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));

@@ -9,6 +9,8 @@ bool CloseWindowTitled(const char* title);
 // Reads the pixel at the centre of the mapped window titled `title` as red, green, blue. False when
 // no such window is mapped.
 bool WindowCentrePixel(const char* title, unsigned char rgb[3]);
+// The same at (x, y) as fractions of the window's width and height.
+bool WindowPixel(const char* title, double x, double y, unsigned char rgb[3]);
 
 // Gives the mapped window titled `title` the keyboard focus and sends it a press and a release of
 // the key named `key` (an X keysym name: "space", "Escape", "q", "f"), as the X server would
