@@ -66,6 +66,7 @@ void SdlVideoWindow::Start(REFERENCE_TIME start)
 void SdlVideoWindow::Pause()
 {
     m_scheduler.Pause();
+    m_showAsked = true;
     m_display->Wake();
 }
 
@@ -94,6 +95,7 @@ int SdlVideoWindow::Service()
 {
     if (m_gone) return FrameScheduler::kIdleWaitMs;
     try {
+        if (m_showAsked.exchange(false)) Show();
         for (;;) {
             FrameScheduler::Step step = m_scheduler.Next(ReferenceClockNow());
             switch (step.kind) {
@@ -170,14 +172,20 @@ void SdlVideoWindow::Lost()
     Destroy();
 }
 
+// The window appears as playback is cued, black until its first picture: the window system maps
+// it, and takes in its first full-window picture (far slower than any after it), while the first
+// frame decodes.
+void SdlVideoWindow::Show()
+{
+    if (m_shown) return;
+    SDL_ShowWindow(m_window);
+    m_shown = true;
+    m_output->Present();
+}
+
 void SdlVideoWindow::Present(const AVFrame* f)
 {
     if (!m_output->Take(f)) return;
-    // The window appears with its first picture: shown empty, it would cost a full draw and a round
-    // trip to the window system just before the picture's own.
-    if (!m_shown) {
-        SDL_ShowWindow(m_window);
-        m_shown = true;
-    }
+    Show();
     m_output->Present();
 }

@@ -35,8 +35,7 @@ public:
 
     // The window's title, UTF-8.
     void SetTitle(const std::string& title);
-    // Stream time 0 is `start` on the reference clock; the window appears with the first frame.
-    // After Pause, resumes.
+    // Stream time 0 is `start` on the reference clock. After Pause, resumes.
     void Start(REFERENCE_TIME start);
     void Pause();
     // Drops queued frames and releases a blocked Push; the last frame shown stays.
@@ -60,6 +59,7 @@ private:
     void Handle(const SDL_Event& event) override;
     void Lost() override;
     void Close(const std::function<void()>& report);
+    void Show();
     void Present(const AVFrame* frame);
 
     const int m_width;
@@ -75,4 +75,6 @@ private:
     std::uint32_t m_windowId = 0;
     bool m_shown = false;
     bool m_gone = false;  // closed, destroyed from outside or broken: nothing more is drawn
+
+    std::atomic<bool> m_showAsked{false};  // by Pause, on the graph's thread: the window is to appear
 };

@@ -252,6 +252,25 @@ TEST_F(SdlRendererTest, TheWindowIsTitledWithTheClipsFileName)
     ASSERT_TRUE(RunUntilShown(graph, name.c_str()));
 }
 
+// The window appears as soon as playback is cued, black, so that the window system's work of
+// showing it overlaps the decoding of the first frame; the first picture follows with Run.
+TEST_F(SdlRendererTest, TheWindowAppearsBlackWhenCuedAndShowsThePictureOnceRunning)
+{
+    Graph graph(Clip("codec-mjpeg.avi"));
+    ASSERT_EQ(graph.rendered, S_OK);
+    graph.control->Pause();
+    unsigned char rgb[3] = {255, 255, 255};
+    for (int attempt = 0; attempt < 500 && !WindowCentrePixel("codec-mjpeg.avi", rgb); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(Drawn(graph), 0);
+    EXPECT_TRUE(rgb[0] < 8 && rgb[1] < 8 && rgb[2] < 8) << int(rgb[0]) << "," << int(rgb[1]) << "," << int(rgb[2]);
+    graph.control->Run();
+    EXPECT_TRUE(WaitWhilePlaying(graph, [&] {
+        return WindowCentrePixel("codec-mjpeg.avi", rgb) && std::abs(rgb[0] - 0x33) <= 8 && std::abs(rgb[2] - 0xCC) <= 8;
+    }));
+}
+
 // Space pauses the graph (the clock stops: no frame is shown meanwhile) and resumes it; nothing is
 // dropped for the pause, and the end comes as much later as the pause lasted.
 TEST_F(SdlRendererTest, SpacePausesAndResumesWithoutDroppingAFrame)
