@@ -203,8 +203,11 @@ std::vector<AVPixelFormat> AviDecompressor::OutputFormats() const
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(native);
     const bool rgbLike = desc && (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL));
     std::vector<AVPixelFormat> formats;
-    // libjpeg-turbo converts to RGB in the same pass that decodes: cheaper than any later conversion.
-    if (par->codec_id == AV_CODEC_ID_MJPEG) formats.push_back(AV_PIX_FMT_BGRA);
+    // MJPEG in 4:2:0 travels as decoded, planar: the window converts it in the pass that puts it
+    // on screen, which costs less than libjpeg-turbo's conversion to RGB followed by a copy of
+    // pixels more than twice as large. Other samplings libjpeg-turbo converts to RGB as it
+    // decodes, which beats libavcodec's planes followed by a conversion.
+    if (par->codec_id == AV_CODEC_ID_MJPEG && native != AV_PIX_FMT_YUV420P) formats.push_back(AV_PIX_FMT_BGRA);
     if (SubtypeOfPixelFormat(native) != GUID_NULL && native != AV_PIX_FMT_BGRA) formats.push_back(native);
     for (AVPixelFormat f : rgbLike ? std::vector<AVPixelFormat>{AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV420P}
                                    : std::vector<AVPixelFormat>{AV_PIX_FMT_YUV420P, AV_PIX_FMT_BGRA}) {

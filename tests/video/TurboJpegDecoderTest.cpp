@@ -174,6 +174,7 @@ TEST(TurboJpegDecoder, PicturesAgreeWithLibavcodec)
         {"grey to RGB32", TurboEncode(TJSAMP_GRAY), AV_PIX_FMT_BGRA, 45},
         {"progressive", TurboEncode(TJSAMP_420, TJFLAG_PROGRESSIVE), AV_PIX_FMT_BGRA, 40},
         {"no Huffman tables", WithoutHuffmanTables(TurboEncode(TJSAMP_420)), AV_PIX_FMT_BGRA, 40},
+        {"no Huffman tables to IYUV", WithoutHuffmanTables(TurboEncode(TJSAMP_420)), AV_PIX_FMT_YUV420P, 45},
     };
     TurboJpegDecoder decoder;
     for (const AgreeCase& c : cases) {
