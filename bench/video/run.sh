@@ -5,7 +5,8 @@
 # own (Xvfb, 3840x2160, so that every clip shows at its own size), and prints for each clip the
 # CPU seconds (user + system of the whole process, from /usr/bin/time) of every player, the ratio
 # ours / least of the others, our frames presented against the frames in the file, and our time
-# from Run to the first frame on screen.
+# from the call of Run to the first frame on screen (Run itself cues the graph: it returns once the
+# first frame is decoded, and the clock starts then).
 #   GStreamer: gst-launch-1.0 -q playbin uri=file://F video-sink=ximagesink audio-sink=fakesink
 #   mpv:       mpv --no-config --vo=x11 --no-audio F
 #   ffplay:    SDL_RENDER_DRIVER=software ffplay -autoexit -an F
@@ -85,19 +86,20 @@ for ((run = 1; run <= runs; ++run)); do
         ffplay) skipped[$i,$p]=$(max "${skipped[$i,$p]:-}" "$(tr '\r' '\n' <"$out" | grep -o 'fd= *[0-9]*' | tail -1 | tr -dc '0-9')") ;;
       esac
       if [[ $p == ours ]]; then
-        read -r d x f < <(sed -n 's/.*frames_drawn=\([0-9]*\) frames_dropped=\([0-9]*\) first_frame_ms=\(-\?[0-9]*\).*/\1 \2 \3/p' "$out") || true
+        read -r d x f r < <(sed -n 's/.*frames_drawn=\([0-9]*\) frames_dropped=\([0-9]*\) first_frame_ms=\(-\?[0-9]*\) run_ms=\([0-9]*\).*/\1 \2 \3 \4/p' "$out") || true
         drawn[$i]=$(min "${drawn[$i]:-}" "${d:-0}") dropped[$i]=$(max "${dropped[$i]:-}" "${x:-?}")
-        first[$i]=$(max "${first[$i]:-}" "${f:--1}")
+        # No frame on screen counts as no answer (-1), whatever Run took.
+        first[$i]=$(max "${first[$i]:-}" "$(awk -v f="${f:--1}" -v r="${r:-0}" 'BEGIN { print (f < 0) ? -1 : f + r }')")
       fi
     done
   done
 done
 
-printf '%-12s %7s %10s %7s %7s %12s %14s %9s\n' clip ours gstreamer mpv ffplay "ours/least" "frames" "first-ms"
+printf '%-12s %7s %10s %7s %7s %12s %14s %13s\n' clip ours gstreamer mpv ffplay "ours/least" "frames" "Run-to-1st-ms"
 for i in "${!names[@]}"; do
   least=$(for p in gstreamer mpv ffplay; do echo "${cpu[$i,$p]}"; done | grep -v fail | sort -g | head -1)
   ratio=$(awk -v a="${cpu[$i,ours]}" -v b="${least:-}" 'BEGIN { if (b == "" || a == "fail") print "-"; else printf "%.2f", a / b }')
-  printf '%-12s %7s %10s %7s %7s %12s %14s %9s\n' "${names[$i]}" "${cpu[$i,ours]}" "${cpu[$i,gstreamer]}" "${cpu[$i,mpv]}" \
+  printf '%-12s %7s %10s %7s %7s %12s %14s %13s\n' "${names[$i]}" "${cpu[$i,ours]}" "${cpu[$i,gstreamer]}" "${cpu[$i,mpv]}" \
     "${cpu[$i,ffplay]}" "$ratio" "${drawn[$i]}/${frames[$i]}, ${dropped[$i]} dr" "${first[$i]}"
 done
 echo "CPU seconds per clip, least of $runs interleaved runs; frames and first frame: worst run of ours."
@@ -105,5 +107,5 @@ echo "Frames the others left out to catch up (worst run; mpv does not say): GStr
 for i in "${!names[@]}"; do
   printf '  %-12s gstreamer %s, ffplay %s\n' "${names[$i]}" "${skipped[$i,gstreamer]:-?}" "${skipped[$i,ffplay]:-?}"
 done
-echo "Targets: ours/least <= 0.8 (stretch 0.7), no dropped frame, first frame <= 100 ms."
+echo "Targets: ours/least <= 0.8 (stretch 0.7), no dropped frame, first frame <= 100 ms after Run."
 echo "Load when done: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
