@@ -54,6 +54,12 @@ AVPixelFormat PixelFormatOfSubtype(REFGUID subtype)
 
 bool SdlCanShow(AVPixelFormat format) { return RowOf(format) != nullptr; }
 
+bool SdlIsYuv(AVPixelFormat format)
+{
+    const FormatRow* row = RowOf(format);
+    return row && SDL_ISPIXELFORMAT_FOURCC(row->sdl);
+}
+
 std::uint32_t SdlPixelFormatOf(AVPixelFormat format)
 {
     const FormatRow* row = RowOf(format);

@@ -15,6 +15,8 @@ struct SDL_Texture;
 
 // True when the window can show `format`.
 bool SdlCanShow(AVPixelFormat format);
+// True for the YUV layouts (SDL converts them to RGB as it draws).
+bool SdlIsYuv(AVPixelFormat format);
 // The SDL texture format for `format`; SDL_PIXELFORMAT_UNKNOWN (0) when there is none.
 std::uint32_t SdlPixelFormatOf(AVPixelFormat format);
 // Copies the picture of `frame` (in `format`) into `texture`; SDL's result.

@@ -6,17 +6,40 @@
 
 #include "platform/media/SdlPixelFormats.h"
 
+namespace {
+
+SDL_YUV_CONVERSION_MODE ConversionModeOf(const AVFrame* f)
+{
+    if (f->color_range == AVCOL_RANGE_JPEG) return SDL_YUV_CONVERSION_JPEG;
+    if (f->colorspace == AVCOL_SPC_BT709) return SDL_YUV_CONVERSION_BT709;
+    if (f->colorspace == AVCOL_SPC_BT470BG || f->colorspace == AVCOL_SPC_SMPTE170M) return SDL_YUV_CONVERSION_BT601;
+    return SDL_YUV_CONVERSION_AUTOMATIC;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlTextureOutput> SdlTextureOutput::Make(SDL_Window* window, int width, int height, AVPixelFormat format)
 {
     std::unique_ptr<SdlTextureOutput> output(new SdlTextureOutput(width, height, format));
     output->m_renderer = SDL_CreateRenderer(window, -1, 0);
     if (!output->m_renderer) return nullptr;
-    output->m_texture = SDL_CreateTexture(output->m_renderer, SdlPixelFormatOf(format), SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!output->m_texture) return nullptr;
-    // Video is opaque: SDL would otherwise blend RGB32 pictures by their alpha, pixel by pixel.
-    SDL_SetTextureBlendMode(output->m_texture, SDL_BLENDMODE_NONE);
+    if (!output->MakeTexture(SDL_GetYUVConversionMode())) return nullptr;
     output->Prime();
     return output;
+}
+
+// SDL's GPU renderers choose a texture's YUV-to-RGB conversion (matrix and range) once, when they
+// make it, from the process-wide mode in force.
+bool SdlTextureOutput::MakeTexture(SDL_YUV_CONVERSION_MODE mode)
+{
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    SDL_SetYUVConversionMode(mode);
+    m_texture = SDL_CreateTexture(m_renderer, SdlPixelFormatOf(m_format), SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
+    if (!m_texture) return false;
+    m_mode = mode;
+    // Video is opaque: SDL would otherwise blend RGB32 pictures by their alpha, pixel by pixel.
+    SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
+    return true;
 }
 
 SdlTextureOutput::~SdlTextureOutput()
@@ -41,16 +64,12 @@ void SdlTextureOutput::Prime()
 
 bool SdlTextureOutput::Take(const AVFrame* f)
 {
-    // Which YUV-to-RGB matrix and range SDL applies; process-wide in SDL, so set for each frame.
-    if (f->color_range == AVCOL_RANGE_JPEG) {
-        SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_JPEG);
-    } else if (f->colorspace == AVCOL_SPC_BT709) {
-        SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_BT709);
-    } else if (f->colorspace == AVCOL_SPC_BT470BG || f->colorspace == AVCOL_SPC_SMPTE170M) {
-        SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_BT601);
-    } else {
-        SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_AUTOMATIC);
-    }
+    // The frame's matrix and range: a texture made for others is made anew (its content goes with
+    // it, and the frame replaces it). The software renderer reads the mode as it converts, so it is
+    // set for every frame all the same: other windows may have set another meanwhile.
+    const SDL_YUV_CONVERSION_MODE mode = ConversionModeOf(f);
+    if (mode != m_mode && SdlIsYuv(m_format) && !MakeTexture(mode)) return false;
+    SDL_SetYUVConversionMode(mode);
     if (SdlUpload(m_texture, m_format, f) != 0) return false;
     m_hasPicture = true;
     return true;

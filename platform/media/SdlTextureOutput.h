@@ -2,6 +2,8 @@
 // Pictures through a streaming texture of an SDL renderer: SDL's accelerated renderer converts,
 // scales and presents them on the GPU.
 
+#include <SDL_surface.h>
+
 #include "platform/media/SdlPictureOutput.h"
 
 struct SDL_Renderer;
@@ -18,6 +20,7 @@ public:
 
 private:
     SdlTextureOutput(int width, int height, AVPixelFormat format) : m_width(width), m_height(height), m_format(format) {}
+    bool MakeTexture(SDL_YUV_CONVERSION_MODE mode);
     void Prime();
 
     const int m_width;
@@ -25,5 +28,6 @@ private:
     const AVPixelFormat m_format;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
+    SDL_YUV_CONVERSION_MODE m_mode = SDL_YUV_CONVERSION_AUTOMATIC;  // the texture's
     bool m_hasPicture = false;
 };
