@@ -100,8 +100,12 @@ FrameScheduler::Step FrameScheduler::Next(REFERENCE_TIME now)
     if (!m_running || m_paused || m_closed) return step;
     // The stream's clock starts with its first frame: when decoding starts up later than Run, the
     // origin moves rather than the first frames being dropped as late (the platform prerolls its
-    // renderers before it starts the clock, to the same effect).
-    if (m_drawn == 0 && !m_queue.empty() && now > m_origin + m_queue.front().start) m_origin = now - m_queue.front().start;
+    // renderers before it starts the clock, to the same effect). Through the start-up that follows
+    // the clock also waits for a late frame: decoders start slower than they go on (their threads
+    // fill up, their memory is touched for the first time, the window system takes in its first
+    // picture), and skipping frames there would lose them on a machine that keeps up afterwards.
+    const bool startingUp = !m_queue.empty() && (m_drawn == 0 || m_queue.front().start < kStartUp);
+    if (startingUp && now > m_origin + m_queue.front().start) m_origin = now - m_queue.front().start;
     // A frame whose successor is already due is late: skip it to catch up with the clock.
     while (m_queue.size() >= 2 && now + kEarlyTolerance >= m_origin + m_queue[1].start) {
         m_queue.pop_front();

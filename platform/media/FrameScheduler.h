@@ -1,6 +1,7 @@
 #pragma once
 // When each queued frame of a video stream goes on screen: shown when the clock reaches its time,
-// held while it is early, skipped when its successor is already due, nothing shown while paused,
+// held while it is early, skipped when its successor is already due (except in the stream's first
+// half second, where the clock waits for a late frame instead), nothing shown while paused,
 // completion once the last frame has been on screen for its duration. Knows no window system: the
 // output asks it what to do at a given time and tells it when a frame went on screen.
 //
@@ -23,6 +24,8 @@ public:
     static constexpr int kIdleWaitMs = 100;
     // A frame this close to its time is shown now rather than after one more wait.
     static constexpr REFERENCE_TIME kEarlyTolerance = 20000;  // 2 ms
+    // The stream's start-up, during which the clock waits for a late frame instead of skipping.
+    static constexpr REFERENCE_TIME kStartUp = 5000000;  // 0.5 s of stream time
 
     struct Step {
         enum Kind { Wait, Show, Complete } kind = Wait;

@@ -4,8 +4,9 @@
 // reports EC_COMPLETE once the last frame has been shown for its duration. Connecting it opens the
 // window (hidden until playback is cued); without a display the connection fails. Disconnecting
 // it, as the graph does when it is released, closes the window. The stream's clock starts at Run,
-// or with the first frame when that arrives later (decoder start-up), so that no frame is dropped
-// at the start; after that a frame whose successor is already due is dropped to catch up.
+// or with the first frame when that arrives later, and waits for late frames through the stream's
+// first half second (decoder start-up), so that no frame is dropped at the start; after that a
+// frame whose successor is already due is dropped to catch up.
 
 #include "platform/media/MediaGraph.h"
 

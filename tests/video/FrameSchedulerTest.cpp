@@ -29,6 +29,9 @@ struct Playback {
     int dropped;
     int firstFrameMs;
     int endMs;  // when the scheduler completes
+    // The decoder stalls once: from frame `stallAt` on, every frame is ready `stallMs` later.
+    int stallAt = 0;
+    int stallMs = 0;
 };
 
 struct Outcome {
@@ -51,7 +54,7 @@ Outcome Simulate(const Playback& p)
     Outcome out;
     int t = 0, pushed = 0;
     bool paused = false, resumed = false;
-    auto readyAt = [&](int i) { return p.firstReadyMs + i * p.decodeMs; };
+    auto readyAt = [&](int i) { return p.firstReadyMs + i * p.decodeMs + (p.stallMs > 0 && i >= p.stallAt ? p.stallMs : 0); };
     for (int guard = 0; guard < 100000 && out.endMs < 0; ++guard) {
         if (p.pauseAtMs != kNever && !paused && t >= p.pauseAtMs) {
             scheduler.Pause();
@@ -101,9 +104,16 @@ const Playback kPlaybacks[] = {
     {"decoder starts late",              25,    150,  5,     0,   kNever, 0,     25,   0,   150,  1150},
     // Frames that come later than due are shown as they come, none skipped (none is overtaken).
     {"decoder slower than the clock",    25,    0,    60,    0,   kNever, 0,     25,   0,   0,    1440},
-    // An output slower than the frame rate skips the frames whose successors are already due; the
-    // clock starts when the first frame is on screen, here at 70 ms.
-    {"output slower than the clock",     25,    0,    5,     70,  kNever, 0,     16,   9,   70,   1160},
+    // An output slower than the frame rate shows every frame of the stream's first half second
+    // late (the clock waits through start-up), then skips the frames whose successors are already
+    // due; the clock starts when the first frame is on screen, here at 70 ms.
+    {"output slower than the clock",     25,    0,    5,     70,  kNever, 0,     20,   5,   70,   1440},
+    // A decoder that stalls while starting up loses no frame: the clock waits for it, and the end
+    // comes as much later as the stall made frame 4 late. Past the start-up the clock goes on:
+    // the end stays where it was, and a frame whose successor is due by the time it comes is
+    // skipped.
+    {"decoder stalls while starting up", 25,    0,    5,     10,  kNever, 0,     25,   0,   10,   1060,  4,  200},
+    {"decoder stalls after starting",    25,    0,    5,     10,  kNever, 0,     24,   1,   10,   1010,  20, 800},
     {"pause in the middle",              25,    0,    5,     0,   300,    800,   25,   0,   0,    1500},
     {"pause before the first frame",     25,    0,    5,     0,   0,      200,   25,   0,   0,    1200},
     {"pause on the last frame",          25,    0,    5,     0,   980,    1480,  25,   0,   0,    1500},
