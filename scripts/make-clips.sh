@@ -30,6 +30,8 @@ if [[ ! -s "$out/codec-mjpeg-lossless.avi" ]]; then
   mv "$out/codec-mjpeg-lossless.tmp.avi" "$out/codec-mjpeg-lossless.avi"
 fi
 ff codec-mpeg4.avi "${solid[@]}" -c:v mpeg4 -q:v 2
+# The same colour 102 pixels wide, a width that is no multiple of 8.
+ff codec-mpeg4-odd-width.avi -f lavfi -i "color=c=0x3366CC:s=102x60:r=25:d=0.2,format=rgb24" -c:v mpeg4 -q:v 2
 ff codec-mpeg4-xvid.avi "${solid[@]}" -c:v mpeg4 -q:v 2 -vtag XVID
 ff codec-mpeg4-divx.avi "${solid[@]}" -c:v mpeg4 -q:v 2 -vtag DIVX
 ff codec-mpeg4-dx50.avi "${solid[@]}" -c:v mpeg4 -q:v 2 -vtag DX50

@@ -6,6 +6,7 @@
 #include <cstring>
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -122,10 +123,19 @@ bool SdlSurfaceOutput::Paint(SDL_Surface* surface)
     if (IsYuv(format)) FollowColorspace(m_scaler, f);
 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    uint8_t* const dst[4] = {static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(target.y) * surface->pitch + target.x * 4,
-                             nullptr, nullptr, nullptr};
-    const int dstStride[4] = {surface->pitch, 0, 0, 0};
-    const int rows = sws_scale(m_scaler, f->data, f->linesize, 0, f->height, dst, dstStride);
+    uint8_t* const at = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(target.y) * surface->pitch + target.x * 4;
+    bool painted = false;
+    // libswscale's SIMD code writes rows in steps of up to 8 pixels: a row of another width may be
+    // left a few pixels short, or written past its end (past the buffer, on the last row). Such
+    // pictures go through a frame whose rows leave room, and are copied from there.
+    if (target.w % 8 == 0) {
+        uint8_t* const dst[4] = {at, nullptr, nullptr, nullptr};
+        const int dstStride[4] = {surface->pitch, 0, 0, 0};
+        painted = sws_scale(m_scaler, f->data, f->linesize, 0, f->height, dst, dstStride) == target.h;
+    } else if (FramePtr staging = m_staging.Get(AV_PIX_FMT_BGRA, target.w, target.h)) {
+        painted = sws_scale(m_scaler, f->data, f->linesize, 0, f->height, staging->data, staging->linesize) == target.h;
+        if (painted) av_image_copy_plane(at, surface->pitch, staging->data[0], staging->linesize[0], target.w * 4, target.h);
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    return rows == target.h;
+    return painted;
 }

@@ -30,4 +30,5 @@ private:
     const int m_height;
     FramePtr m_picture;  // the last picture, for redrawing at another size
     SwsContext* m_scaler = nullptr;
+    FramePool m_staging;  // for pictures of widths libswscale does not write exactly
 };

@@ -91,10 +91,11 @@ TEST_F(SdlRendererTest, EveryFrameIsShownOrAccountedForAndTheWindowStaysAfterThe
 
 // The window shows the decoded colour whichever way the frames reach it: full-range YUV planes
 // as decoded (MJPEG 4:2:0), converted to studio range (MJPEG 4:2:2), studio-range planes as decoded
-// (MPEG-4), or RGB.
+// (MPEG-4), or RGB; up to its last column, also where the width is no multiple of 8.
 TEST_F(SdlRendererTest, WindowShowsTheClipsColour)
 {
-    for (const char* clip : {"codec-mjpeg.avi", "codec-mjpeg-422.avi", "codec-mpeg4.avi", "codec-rawvideo.avi"}) {
+    for (const char* clip :
+         {"codec-mjpeg.avi", "codec-mjpeg-422.avi", "codec-mpeg4.avi", "codec-rawvideo.avi", "codec-mpeg4-odd-width.avi"}) {
         SCOPED_TRACE(clip);
         Graph graph(Clip(clip));
         ASSERT_EQ(graph.rendered, S_OK);
@@ -108,7 +109,7 @@ TEST_F(SdlRendererTest, WindowShowsTheClipsColour)
         bool read = false;
         for (int attempt = 0; attempt < 100 && !(read && near()); ++attempt) {
             if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            read = WindowCentrePixel(clip, rgb);
+            read = WindowPixel(clip, 0.999, 0.5, rgb);
         }
         ASSERT_TRUE(read);
         EXPECT_NEAR(rgb[0], 0x33, 8);
