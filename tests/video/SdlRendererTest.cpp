@@ -15,6 +15,9 @@
 #include "X11Window.h"
 #include "platform/win/TextConversion.h"
 #include "video/AviChain.h"
+#include "platform/media/FramePool.h"
+#include "platform/media/GraphBasics.h"
+#include "platform/media/SdlVideoWindow.h"
 
 namespace {
 
@@ -253,23 +256,45 @@ TEST_F(SdlRendererTest, TheWindowIsTitledWithTheClipsFileName)
     ASSERT_TRUE(RunUntilShown(graph, name.c_str()));
 }
 
-// The window appears as soon as playback is cued, black, so that the window system's work of
-// showing it overlaps the decoding of the first frame; the first picture follows with Run.
-TEST_F(SdlRendererTest, TheWindowAppearsBlackWhenCuedAndShowsThePictureOnceRunning)
+// The window appears as soon as playback is cued (paused before its first Run), black, so that
+// the window system's work of showing it overlaps the decoding of the first frame; the first
+// picture follows once the clock runs. Driven on the window itself: the graph's own Pause from
+// Stopped lets the clip run for an instant first.
+TEST_F(SdlRendererTest, TheWindowAppearsBlackWhenCuedAndShowsItsFirstPictureOnceRunning)
 {
-    Graph graph(Clip("codec-mjpeg.avi"));
-    ASSERT_EQ(graph.rendered, S_OK);
-    graph.control->Pause();
+    constexpr int kWidth = 64, kHeight = 48;
+    std::unique_ptr<SdlVideoWindow> window = SdlVideoWindow::Open(kWidth, kHeight, AV_PIX_FMT_BGRA, {});
+    ASSERT_TRUE(window);
+    window->SetTitle("cued window");
+    // As a filter cues from Stopped: it starts with the clock standing still at once.
+    window->Start(ReferenceClockNow());
+    window->Pause();
     unsigned char rgb[3] = {255, 255, 255};
-    for (int attempt = 0; attempt < 500 && !WindowCentrePixel("codec-mjpeg.avi", rgb); ++attempt) {
+    for (int attempt = 0; attempt < 500 && !WindowCentrePixel("cued window", rgb); ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(Drawn(graph), 0);
     EXPECT_TRUE(rgb[0] < 8 && rgb[1] < 8 && rgb[2] < 8) << int(rgb[0]) << "," << int(rgb[1]) << "," << int(rgb[2]);
-    graph.control->Run();
-    EXPECT_TRUE(WaitWhilePlaying(graph, [&] {
-        return WindowCentrePixel("codec-mjpeg.avi", rgb) && std::abs(rgb[0] - 0x33) <= 8 && std::abs(rgb[2] - 0xCC) <= 8;
-    }));
+    EXPECT_EQ(window->FramesDrawn(), 0);
+
+    FramePool pool;
+    FramePtr frame = pool.Get(AV_PIX_FMT_BGRA, kWidth, kHeight);
+    ASSERT_TRUE(frame);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            uint8_t* pixel = frame->data[0] + y * frame->linesize[0] + x * 4;
+            pixel[0] = 0xCC, pixel[1] = 0x66, pixel[2] = 0x33, pixel[3] = 0xFF;  // B, G, R, A
+        }
+    }
+    ASSERT_EQ(window->Push(frame.get(), 0, 400000), S_OK);
+    window->EndOfStream();
+    window->Start(ReferenceClockNow());
+    bool shown = false;
+    for (int attempt = 0; attempt < 500 && !shown; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        shown = window->FramesDrawn() == 1 && WindowCentrePixel("cued window", rgb) && rgb[0] == 0x33 && rgb[1] == 0x66 &&
+                rgb[2] == 0xCC;
+    }
+    EXPECT_TRUE(shown) << window->FramesDrawn() << " drawn; " << int(rgb[0]) << "," << int(rgb[1]) << "," << int(rgb[2]);
 }
 
 // Space pauses the graph (the clock stops: no frame is shown meanwhile) and resumes it; nothing is
