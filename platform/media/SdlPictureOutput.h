@@ -8,9 +8,7 @@
 
 #include <memory>
 
-extern "C" {
-#include <libavutil/frame.h>
-}
+#include "platform/media/FramePool.h"
 
 struct SDL_Rect;
 struct SDL_Window;
@@ -18,8 +16,8 @@ struct SDL_Window;
 class SdlPictureOutput {
 public:
     virtual ~SdlPictureOutput() = default;
-    // Takes `frame` as the picture to show, ready for Present; false when it could not.
-    virtual bool Take(const AVFrame* frame) = 0;
+    // Takes `frame` over as the picture to show, ready for Present; false when it could not.
+    virtual bool Take(FramePtr frame) = 0;
     // Puts the picture it holds on screen (again, after the window was uncovered).
     virtual void Present() = 0;
     // Draws the last picture (or black before the first) anew at the window's size, and presents it.

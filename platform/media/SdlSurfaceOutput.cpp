@@ -7,9 +7,10 @@
 
 extern "C" {
 #include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
+
+#include "platform/media/SdlPixelFormats.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ bool WritesInto(std::uint32_t windowFormat)
 const int* CoefficientsOf(const AVFrame* frame)
 {
     return sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
-}
-
-bool IsYuv(AVPixelFormat format)
-{
-    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
-    return descriptor && !(descriptor->flags & AV_PIX_FMT_FLAG_RGB);
 }
 
 // The conversion's matrix and range follow the frame (a context starts with libswscale's
@@ -78,11 +73,9 @@ SDL_Surface* SdlSurfaceOutput::Surface()
     return surface;
 }
 
-bool SdlSurfaceOutput::Take(const AVFrame* frame)
+bool SdlSurfaceOutput::Take(FramePtr frame)
 {
-    FramePtr picture(av_frame_alloc());
-    if (!picture || av_frame_ref(picture.get(), frame) < 0) return false;
-    m_picture = std::move(picture);
+    m_picture = std::move(frame);
     SDL_Surface* surface = Surface();
     return surface && Paint(surface);
 }
@@ -120,7 +113,7 @@ bool SdlSurfaceOutput::Paint(SDL_Surface* surface)
     m_scaler = sws_getCachedContext(m_scaler, f->width, f->height, format, target.w, target.h, AV_PIX_FMT_BGRA,
                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_scaler) return false;
-    if (IsYuv(format)) FollowColorspace(m_scaler, f);
+    if (SdlIsYuv(format)) FollowColorspace(m_scaler, f);
 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     uint8_t* const at = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(target.y) * surface->pitch + target.x * 4;

@@ -15,7 +15,7 @@ public:
     // Null when the window has no pixel buffer of a layout this output writes (32-bit BGRX).
     static std::unique_ptr<SdlSurfaceOutput> Make(SDL_Window* window, int width, int height, AVPixelFormat format);
     ~SdlSurfaceOutput() override;
-    bool Take(const AVFrame* frame) override;
+    bool Take(FramePtr frame) override;
     void Present() override;
     void Repaint() override;
 

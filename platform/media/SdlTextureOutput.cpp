@@ -62,8 +62,9 @@ void SdlTextureOutput::Prime()
     SDL_RenderFlush(m_renderer);
 }
 
-bool SdlTextureOutput::Take(const AVFrame* f)
+bool SdlTextureOutput::Take(FramePtr frame)
 {
+    const AVFrame* f = frame.get();
     // The frame's matrix and range: a texture made for others is made anew (its content goes with
     // it, and the frame replaces it). The software renderer reads the mode as it converts, so it is
     // set for every frame all the same: other windows may have set another meanwhile.

@@ -14,7 +14,7 @@ public:
     // Null when no renderer or texture could be made for `window`.
     static std::unique_ptr<SdlTextureOutput> Make(SDL_Window* window, int width, int height, AVPixelFormat format);
     ~SdlTextureOutput() override;
-    bool Take(const AVFrame* frame) override;
+    bool Take(FramePtr frame) override;
     void Present() override;
     void Repaint() override { Present(); }
 

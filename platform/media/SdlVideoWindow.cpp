@@ -100,7 +100,7 @@ int SdlVideoWindow::Service()
             FrameScheduler::Step step = m_scheduler.Next(ReferenceClockNow());
             switch (step.kind) {
             case FrameScheduler::Step::Show:
-                Present(step.frame.get());
+                Present(std::move(step.frame));
                 m_scheduler.Shown(ReferenceClockNow());
                 continue;  // the next may be due already
             case FrameScheduler::Step::Complete:
@@ -183,9 +183,12 @@ void SdlVideoWindow::Show()
     m_output->Present();
 }
 
-void SdlVideoWindow::Present(const AVFrame* f)
+void SdlVideoWindow::Present(FramePtr frame)
 {
-    if (!m_output->Take(f)) return;
-    Show();
-    m_output->Present();
+    if (!m_output->Take(std::move(frame))) return;
+    if (m_shown) {
+        m_output->Present();
+    } else {
+        Show();
+    }
 }

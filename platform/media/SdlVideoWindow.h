@@ -60,7 +60,7 @@ private:
     void Lost() override;
     void Close(const std::function<void()>& report);
     void Show();
-    void Present(const AVFrame* frame);
+    void Present(FramePtr frame);
 
     const int m_width;
     const int m_height;
