@@ -55,6 +55,15 @@ if [[ "$encoders" == *" libx264 "* ]]; then
   ff codec-h264.avi "${solid[@]}" -c:v libx264 -qp 10 -threads 1 -pix_fmt yuv420p
 fi
 
+# Codecs that reorder frames (B-frames): ten frames at 10 fps, each a grey lighter than the one
+# before (luma 16 + 20 N), so that the order on screen shows in the colours.
+ramp=(-f lavfi -i "color=c=black:s=64x48:r=10:d=1,format=yuv420p,geq=lum='16+20*N':cb=128:cr=128")
+ff reorder-mpeg4.avi "${ramp[@]}" -c:v mpeg4 -q:v 2 -bf 2
+ff reorder-mpeg2video.avi "${ramp[@]}" -c:v mpeg2video -q:v 2 -bf 2
+if [[ "$encoders" == *" libx264 "* ]]; then
+  ff reorder-h264.avi "${ramp[@]}" -c:v libx264 -qp 10 -threads 1 -bf 3 -b-pyramid normal
+fi
+
 # Not AVI: the same kind of content in MP4.
 ff not-avi.mp4 "${solid[@]}" -c:v mpeg4 -q:v 2
 # An audio stream first, then video.

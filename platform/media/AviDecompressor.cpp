@@ -7,9 +7,11 @@ extern "C" {
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "platform/media/FilterInternal.h"
 #include "platform/media/FrameConverter.h"
+#include "platform/media/LoneKeyFrame.h"
 #include "platform/media/TurboJpegDecoder.h"
 
 namespace {
@@ -94,9 +96,14 @@ private:
     friend class ComObject<AviDecompressor, BaseFilter>;
     ~AviDecompressor() override = default;
 
+    // The stream's first key frame, its picture sent ahead of the decoder's (see LoneKeyFrame.h).
+    HRESULT DecodeFirstKeyFrame(const AVPacket& packet);
     HRESULT DeliverFrames();
     // Times, converts and sends one decoded frame downstream.
     HRESULT DeliverFrame(AVFrame* decoded);
+    // A decoded frame's start on the stream's clock (its first frame starts at 0) and its stop.
+    std::pair<REFERENCE_TIME, REFERENCE_TIME> TimesOf(const AVFrame* decoded);
+    HRESULT Send(AVFrame* decoded, REFERENCE_TIME start, REFERENCE_TIME stop);
     REFERENCE_TIME FrameDuration() const;
 
     DecoderInputPin* m_input;
@@ -107,6 +114,8 @@ private:
     FramePtr m_frame;
     int64_t m_firstTimestamp = AV_NOPTS_VALUE;
     REFERENCE_TIME m_nextStart = 0;
+    bool m_started = false;    // a packet went to the decoder since it was last drained
+    bool m_sentAhead = false;  // the first picture went ahead of the decoder, which has yet to give it
 };
 
 // --- input ---
@@ -192,6 +201,8 @@ HRESULT AviDecompressor::OpenCodec(const MediaType& type)
     m_codec = std::move(codec);
     m_firstTimestamp = AV_NOPTS_VALUE;
     m_nextStart = 0;
+    m_started = false;
+    m_sentAhead = false;
     return S_OK;
 }
 
@@ -237,22 +248,48 @@ HRESULT AviDecompressor::Decode(const AVPacket* packet)
     if (jpeg) {
         jpeg->best_effort_timestamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         hr = DeliverFrame(jpeg.get());
+    } else if (packet && !m_started && HoldsFramesBack(*InputType().codec)) {
+        hr = DecodeFirstKeyFrame(*packet);
     } else {
         avcodec_send_packet(m_codec.get(), packet);
         hr = DeliverFrames();
     }
+    m_started = packet != nullptr;
     if (!packet) {
         avcodec_flush_buffers(m_codec.get());
         m_firstTimestamp = AV_NOPTS_VALUE;
         m_nextStart = 0;
+        m_sentAhead = false;
         if (IPin* peer = m_output->Peer()) peer->EndOfStream();
     }
     return hr;
 }
 
+// The lone decoder goes first and alone: on a machine of few cores, the stream's decoder (and its
+// threads) working beside it would only slow the first picture down.
+HRESULT AviDecompressor::DecodeFirstKeyFrame(const AVPacket& packet)
+{
+    if (FramePtr ahead = DecodeLoneKeyFrame(*InputType().codec, InputType().timeBase, packet)) {
+        // It is the stream's first picture, which starts at 0 however the decoder stamps it then.
+        m_sentAhead = true;
+        const HRESULT hr = Send(ahead.get(), 0, FrameDuration());
+        if (hr != S_OK) return hr;
+    }
+    avcodec_send_packet(m_codec.get(), &packet);
+    return DeliverFrames();
+}
+
 HRESULT AviDecompressor::DeliverFrames()
 {
     while (avcodec_receive_frame(m_codec.get(), m_frame.get()) >= 0) {
+        if (m_sentAhead) {
+            // The key frame comes first on screen: this is the picture sent ahead. It still sets
+            // the stream's clock, as it would have.
+            m_sentAhead = false;
+            TimesOf(m_frame.get());
+            av_frame_unref(m_frame.get());
+            continue;
+        }
         const HRESULT hr = DeliverFrame(m_frame.get());
         av_frame_unref(m_frame.get());
         if (hr != S_OK) return hr;
@@ -262,6 +299,12 @@ HRESULT AviDecompressor::DeliverFrames()
 
 HRESULT AviDecompressor::DeliverFrame(AVFrame* decoded)
 {
+    const auto [start, stop] = TimesOf(decoded);
+    return Send(decoded, start, stop);
+}
+
+std::pair<REFERENCE_TIME, REFERENCE_TIME> AviDecompressor::TimesOf(const AVFrame* decoded)
+{
     const int64_t ts = decoded->best_effort_timestamp;
     REFERENCE_TIME start = m_nextStart;
     if (ts != AV_NOPTS_VALUE && InputType().timeBase.num > 0) {
@@ -270,6 +313,11 @@ HRESULT AviDecompressor::DeliverFrame(AVFrame* decoded)
     }
     const REFERENCE_TIME stop = start + FrameDuration();
     m_nextStart = stop;
+    return {start, stop};
+}
+
+HRESULT AviDecompressor::Send(AVFrame* decoded, REFERENCE_TIME start, REFERENCE_TIME stop)
+{
     FramePtr out = m_converter.Convert(decoded);
     if (!out) return S_OK;  // a frame that cannot be converted is skipped, as a corrupt one is
     MediaSample sample;

@@ -59,4 +59,35 @@ INSTANTIATE_TEST_SUITE_P(Codecs, CodecTest, ::testing::ValuesIn(kCodecs), [](con
     return name;
 });
 
+// Codecs that reorder frames: the first picture is sent ahead of the decoder, which gives it out
+// again later. Each of the ten frames (a grey lighter than the one before) arrives once, in order,
+// at its own time.
+class ReorderingCodecTest : public VideoTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReorderingCodecTest, EveryFrameArrivesOnceInOrder)
+{
+    const std::string path = Clip(GetParam());
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "this ffmpeg has no encoder for " << GetParam();
+    auto recording = std::make_shared<Recording>();
+    UseRecordingRenderer(recording);
+    MessageBoxRecorder boxes;
+    { AviPlayer player(CString(path.c_str()), true); }
+    EXPECT_TRUE(boxes.boxes.empty());
+    const std::vector<RecordedFrame> frames = recording->Frames();
+    ASSERT_EQ(frames.size(), 10u);
+    for (size_t n = 0; n < frames.size(); ++n) {
+        const int grey = (16 + 20 * static_cast<int>(n) - 16) * 255 / 219;  // studio-range luma to RGB
+        EXPECT_NEAR(frames[n].red, grey, 6) << "frame " << n;
+        EXPECT_NEAR(frames[n].green, grey, 6) << "frame " << n;
+        EXPECT_EQ(frames[n].start, static_cast<REFERENCE_TIME>(n) * 1000000) << "frame " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, ReorderingCodecTest,
+                         ::testing::Values("reorder-h264.avi", "reorder-mpeg4.avi", "reorder-mpeg2video.avi"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return name.substr(8, name.size() - 12);  // between "reorder-" and ".avi"
+                         });
+
 }  // namespace

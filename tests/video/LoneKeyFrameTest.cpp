@@ -1,0 +1,102 @@
+// A key frame decoded on its own gives its picture at once, where the stream's decoder, fed the same
+// packet, holds it back to reorder: the first picture need not wait for the frames after it.
+
+#include "platform/media/LoneKeyFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include "VideoFixtures.h"
+
+namespace {
+
+struct InputDeleter {
+    void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ContextDeleter {
+    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+};
+
+// The first packet of the clip's video stream, and the stream.
+struct FirstPacket {
+    std::unique_ptr<AVFormatContext, InputDeleter> input;
+    std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
+    const AVStream* stream = nullptr;
+};
+
+FirstPacket ReadFirstPacket(const std::string& path)
+{
+    FirstPacket first;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return first;
+    first.input.reset(input);
+    if (avformat_find_stream_info(input, nullptr) < 0) return first;
+    const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) return first;
+    while (av_read_frame(input, first.packet.get()) >= 0) {
+        if (first.packet->stream_index == index) {
+            first.stream = input->streams[index];
+            return first;
+        }
+        av_packet_unref(first.packet.get());
+    }
+    return first;
+}
+
+class LoneKeyFrameTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LoneKeyFrameTest, GivesTheFirstPictureWhereTheStreamsDecoderHoldsItBack)
+{
+    const std::string path = Clip(GetParam());
+    const FirstPacket first = ReadFirstPacket(path);
+    ASSERT_NE(first.stream, nullptr) << path;
+    const AVCodecParameters& par = *first.stream->codecpar;
+    ASSERT_TRUE(HoldsFramesBack(par));
+
+    std::unique_ptr<AVCodecContext, ContextDeleter> stream(avcodec_alloc_context3(avcodec_find_decoder(par.codec_id)));
+    ASSERT_GE(avcodec_parameters_to_context(stream.get(), &par), 0);
+    ASSERT_GE(avcodec_open2(stream.get(), nullptr, nullptr), 0);
+    ASSERT_GE(avcodec_send_packet(stream.get(), first.packet.get()), 0);
+    FramePtr held(av_frame_alloc());
+    EXPECT_EQ(avcodec_receive_frame(stream.get(), held.get()), AVERROR(EAGAIN));
+
+    const FramePtr picture = DecodeLoneKeyFrame(par, first.stream->time_base, *first.packet);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, par.width);
+    EXPECT_EQ(picture->height, par.height);
+    // The first frame of the ramp: luma 16, black.
+    EXPECT_NEAR(picture->data[0][picture->linesize[0] * (picture->height / 2) + picture->width / 2], 16, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, LoneKeyFrameTest,
+                         ::testing::Values("reorder-h264.avi", "reorder-mpeg4.avi", "reorder-mpeg2video.avi"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return name.substr(8, name.size() - 12);
+                         });
+
+TEST(LoneKeyFrame, OnlyCodecsThatReorderHoldFramesBack)
+{
+    const FirstPacket first = ReadFirstPacket(Clip("codec-mpeg4.avi"));  // no B-frames
+    ASSERT_NE(first.stream, nullptr);
+    EXPECT_FALSE(HoldsFramesBack(*first.stream->codecpar));
+}
+
+TEST(LoneKeyFrame, DeclinesAFrameThatIsNoKeyFrame)
+{
+    FirstPacket first = ReadFirstPacket(Clip("reorder-mpeg4.avi"));
+    ASSERT_NE(first.stream, nullptr);
+    first.packet->flags &= ~AV_PKT_FLAG_KEY;
+    EXPECT_EQ(DecodeLoneKeyFrame(*first.stream->codecpar, first.stream->time_base, *first.packet), nullptr);
+}
+
+}  // namespace
