@@ -30,18 +30,24 @@ const CodecCase kCodecs[] = {
 
 void PrintTo(const CodecCase& c, std::ostream* os) { *os << c.clip; }
 
+// The frames that reach a recording renderer when the player plays `path`; it shows no message.
+std::vector<RecordedFrame> PlayRecorded(const std::string& path)
+{
+    auto recording = std::make_shared<Recording>();
+    UseRecordingRenderer(recording);
+    MessageBoxRecorder boxes;
+    { AviPlayer player(CString(path.c_str()), true); }
+    EXPECT_TRUE(boxes.boxes.empty());
+    return recording->Frames();
+}
+
 class CodecTest : public VideoTest, public ::testing::WithParamInterface<CodecCase> {};
 
 TEST_P(CodecTest, EveryFrameReachesTheRendererInItsColour)
 {
     const std::string path = Clip(GetParam().clip);
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "this ffmpeg has no encoder for " << GetParam().clip;
-    auto recording = std::make_shared<Recording>();
-    UseRecordingRenderer(recording);
-    MessageBoxRecorder boxes;
-    { AviPlayer player(CString(path.c_str()), true); }
-    EXPECT_TRUE(boxes.boxes.empty());
-    const std::vector<RecordedFrame> frames = recording->Frames();
+    const std::vector<RecordedFrame> frames = PlayRecorded(path);
     EXPECT_EQ(frames.size(), 5u);
     for (const RecordedFrame& f : frames) {
         EXPECT_NEAR(f.red, 0x33, GetParam().tolerance);
@@ -68,12 +74,7 @@ TEST_P(ReorderingCodecTest, EveryFrameArrivesOnceInOrder)
 {
     const std::string path = Clip(GetParam());
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "this ffmpeg has no encoder for " << GetParam();
-    auto recording = std::make_shared<Recording>();
-    UseRecordingRenderer(recording);
-    MessageBoxRecorder boxes;
-    { AviPlayer player(CString(path.c_str()), true); }
-    EXPECT_TRUE(boxes.boxes.empty());
-    const std::vector<RecordedFrame> frames = recording->Frames();
+    const std::vector<RecordedFrame> frames = PlayRecorded(path);
     ASSERT_EQ(frames.size(), 10u);
     for (size_t n = 0; n < frames.size(); ++n) {
         const int grey = (16 + 20 * static_cast<int>(n) - 16) * 255 / 219;  // studio-range luma to RGB
