@@ -9,6 +9,7 @@ extern "C" {
 #include <thread>
 #include <utility>
 
+#include "platform/media/DecoderContext.h"
 #include "platform/media/FilterInternal.h"
 #include "platform/media/FrameConverter.h"
 #include "platform/media/LoneKeyFrame.h"
@@ -34,10 +35,6 @@ int CodecThreads(const AVCodecParameters& par, AVRational frameRate)
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cores, 1, kMaxCodecThreads);
 }
-
-struct CodecDeleter {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
 
 class AviDecompressor;
 
@@ -108,7 +105,7 @@ private:
 
     DecoderInputPin* m_input;
     DecoderOutputPin* m_output;
-    std::unique_ptr<AVCodecContext, CodecDeleter> m_codec;
+    DecoderContextPtr m_codec;
     FrameConverter m_converter;
     std::unique_ptr<TurboJpegDecoder> m_jpeg;  // MJPEG only; libavcodec takes the frames it declines
     FramePtr m_frame;
@@ -185,15 +182,11 @@ HRESULT DecoderOutputPin::CompleteConnect(IPin* peer)
 
 HRESULT AviDecompressor::OpenCodec(const MediaType& type)
 {
-    const AVCodec* decoder = avcodec_find_decoder(type.codec->codec_id);
-    std::unique_ptr<AVCodecContext, CodecDeleter> codec(avcodec_alloc_context3(decoder));
-    if (!codec) return E_OUTOFMEMORY;
-    if (avcodec_parameters_to_context(codec.get(), type.codec.get()) < 0) return VFW_E_TYPE_NOT_ACCEPTED;
-    codec->pkt_timebase = type.timeBase;
     // Decoding runs on the splitter's streaming thread, as the platform's decoder does; libavcodec
     // adds threads of its own only where one thread would fall behind the clip.
-    codec->thread_count = CodecThreads(*type.codec, type.frameRate);
-    if (avcodec_open2(codec.get(), decoder, nullptr) < 0) return VFW_E_TYPE_NOT_ACCEPTED;
+    DecoderContextPtr codec;
+    const HRESULT hr = OpenDecoder(*type.codec, type.timeBase, CodecThreads(*type.codec, type.frameRate), &codec);
+    if (FAILED(hr)) return hr;
     m_frame.reset(av_frame_alloc());
     if (!m_frame) return E_OUTOFMEMORY;
     m_jpeg.reset();

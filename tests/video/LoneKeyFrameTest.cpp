@@ -12,6 +12,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "platform/media/DecoderContext.h"
 #include "VideoFixtures.h"
 
 namespace {
@@ -21,9 +22,6 @@ struct InputDeleter {
 };
 struct PacketDeleter {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ContextDeleter {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
 };
 
 // The first packet of the clip's video stream, and the stream.
@@ -62,9 +60,8 @@ TEST_P(LoneKeyFrameTest, GivesTheFirstPictureWhereTheStreamsDecoderHoldsItBack)
     const AVCodecParameters& par = *first.stream->codecpar;
     ASSERT_TRUE(HoldsFramesBack(par));
 
-    std::unique_ptr<AVCodecContext, ContextDeleter> stream(avcodec_alloc_context3(avcodec_find_decoder(par.codec_id)));
-    ASSERT_GE(avcodec_parameters_to_context(stream.get(), &par), 0);
-    ASSERT_GE(avcodec_open2(stream.get(), nullptr, nullptr), 0);
+    DecoderContextPtr stream;
+    ASSERT_EQ(OpenDecoder(par, first.stream->time_base, 1, &stream), S_OK);
     ASSERT_GE(avcodec_send_packet(stream.get(), first.packet.get()), 0);
     FramePtr held(av_frame_alloc());
     EXPECT_EQ(avcodec_receive_frame(stream.get(), held.get()), AVERROR(EAGAIN));
