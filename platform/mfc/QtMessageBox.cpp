@@ -11,6 +11,15 @@
 
 namespace {
 
+QMessageBox::Icon IconOf(UINT type)
+{
+    switch (type & 0xF0) {
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
 // A real box on the user-interface thread. It is deliberately not application-modal: a box without
 // owner leaves every other window of the program usable, so it runs its own local loop instead of
 // QDialog::exec(), which would block input to all other windows.
@@ -26,7 +35,7 @@ public:
         QMessageBox box;
         box.setWindowTitle(QString::fromLocal8Bit(caption ? caption : ""));
         box.setText(QString::fromLocal8Bit(text ? text : ""));
-        box.setIcon((type & MB_ICONINFORMATION) ? QMessageBox::Information : QMessageBox::NoIcon);
+        box.setIcon(IconOf(type));
         box.setStandardButtons(QMessageBox::Ok);
         box.setWindowModality(Qt::NonModal);
         QEventLoop loop;

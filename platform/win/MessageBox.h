@@ -7,6 +7,7 @@
 #include "platform/win/WinTypes.h"
 
 constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_ICONWARNING = 0x00000030;
 constexpr UINT MB_ICONINFORMATION = 0x00000040;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
