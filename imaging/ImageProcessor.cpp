@@ -3,23 +3,20 @@
 #include <exception>
 
 #include "imaging/PixelOps.h"
+#include "platform/cv/ImageWindows.h"
 
 namespace {
 
 const char* const kOriginalWindow = "Immagine Originale";
 const char* const kResultWindow = "Immagine Risultante";
-constexpr int kAutosize = 1;  // CV_WINDOW_AUTOSIZE
 constexpr int kErosionPasses = 2;
 
 // The window keeps its own copy of what it shows, so the image may be released afterwards. A
-// display that fails (a window system that refuses it) changes nothing the processor holds.
+// display that fails (no window system) changes nothing the processor holds.
 void Show(const char* window, const IplImage* image)
 {
-    try {
-        cvNamedWindow(window, kAutosize);
-        cvShowImage(window, image);
-    } catch (const std::exception&) {
-    }
+    cvNamedWindow(window, CV_WINDOW_AUTOSIZE);
+    cvShowImage(window, image);
 }
 
 // A new copy of `image`, or null when there is no memory for it.

@@ -1,8 +1,7 @@
 #include "ui/CurrentObjects.h"
 
-#include <exception>
-
 #include "imaging/ImageProcessor.h"
+#include "platform/cv/ImageWindows.h"
 #include "video/AviPlayer.h"
 
 ImageProcessor* g_pProcessor = nullptr;
@@ -21,9 +20,5 @@ void ReleaseCurrentObjects()
 void ReleaseEverythingShown()
 {
     ReleaseCurrentObjects();
-    try {
-        // HighGUI refuses (with an exception) when it never made a window.
-        cvDestroyAllWindows();
-    } catch (const std::exception&) {
-    }
+    cvDestroyAllWindows();
 }

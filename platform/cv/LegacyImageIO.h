@@ -1,10 +1,9 @@
 #pragma once
-// OpenCV's C image API as the system uses it. OpenCV 4 still has the IplImage functions of core,
-// imgproc and highgui, but dropped cvLoadImage; it is provided here on top of cv::imread, which
-// runs in the image-codec module (ImageCodecs.h) on the file that cvLoadImage opened and checked.
+// OpenCV's C image loading as the system uses it. OpenCV 4 still has the IplImage functions of core
+// and imgproc, but dropped cvLoadImage; it is provided here on top of cv::imread, which runs in the
+// image-codec module (ImageCodecs.h) on the file that cvLoadImage opened and checked.
 
 #include <opencv2/core/core_c.h>
-#include <opencv2/highgui/highgui_c.h>
 #include <opencv2/imgproc/imgproc_c.h>
 
 #ifndef CV_LOAD_IMAGE_COLOR

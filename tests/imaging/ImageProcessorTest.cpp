@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <opencv2/highgui.hpp>
+#include <QWidget>
 
 #include "imaging/PixelOps.h"
+#include "platform/cv/ImageWindows.h"
 #include "support/ImageFiles.h"
 #include "support/ImageFixtures.h"
 #include "support/TempDir.h"
@@ -116,7 +117,7 @@ TEST_F(ImageProcessorTest, ResultWindowClosedByHandOpensAgain)
     ImageProcessor processor(m_file.c_str(), true);
     RunProcessingCommand(&processor, &ImageProcessor::Erode);
     ASSERT_TRUE(WindowExists(kResult));
-    cvDestroyWindow(kResult);
+    ASSERT_TRUE(static_cast<QWidget*>(cvGetWindowHandle(kResult))->close());  // the close button
     ASSERT_FALSE(WindowExists(kResult));
     RunProcessingCommand(&processor, &ImageProcessor::DetectEdges);
     EXPECT_TRUE(WindowExists(kResult));

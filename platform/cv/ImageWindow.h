@@ -1,0 +1,91 @@
+#pragma once
+// One image window: a top-level window titled with its name whose whole area is the picture. A
+// picture that fits the screen is shown one picture pixel on one device pixel; a larger one is
+// scaled down, smoothly, to the largest size that fits. The user zooms with Ctrl+wheel, Ctrl+plus
+// and Ctrl+minus, fits with Ctrl+0, goes back to 1:1 with Ctrl+1, and pans a picture larger than
+// the window by dragging it or with the wheel. Zooming changes only what is on the screen, never
+// the picture or the title. Right-click opens the window's menu (ImageWindowMenu.h).
+//
+// The window keeps one copy of the picture it shows and, for the screen, one copy of its visible
+// part at the current zoom, remade when the zoom or the visible part changes, not at every paint.
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+
+#include <functional>
+
+class QAction;
+
+class ImageWindow final : public QAbstractScrollArea {
+public:
+    // `title` is shown exactly as given.
+    explicit ImageWindow(const QString& title);
+
+    // Shows `picture` (kept, not copied again). A picture of another size than the one shown
+    // before, or the first one, sizes the window to it within `room`, the largest area the window
+    // may take on its screen; a picture of the same size keeps the window, its zoom and its pan.
+    void ShowPicture(const QImage& picture, const QSize& room);
+    // Forgets the picture, as a closed window does.
+    void DropPicture();
+    const QImage& Picture() const { return m_picture; }
+
+    // Device pixels per picture pixel on the screen now.
+    double Scale() const { return m_scale; }
+    // True while the scale follows the window's size so that the whole picture fits it.
+    bool Fitting() const { return m_fitting; }
+    void ZoomIn();
+    void ZoomOut();
+    void ShowActualSize();
+    void FitToWindow();
+    // Zooms by `factor`, keeping the picture point under `anchor` (in the window's own pixels)
+    // where it is.
+    void ZoomAt(double factor, const QPointF& anchor);
+    // Where the picture's top-left corner lies in the window's own pixels (negative when panned).
+    QPoint PictureOffset() const;
+
+    // The actions of the window's menu, in its order.
+    const QList<QAction*>& MenuActions() const { return m_menuActions; }
+    void AddMenuAction(QAction* action);
+
+    // Called when the user closes the window (not when the program destroys it).
+    void SetOnClosed(std::function<void()> onClosed) { m_onClosed = std::move(onClosed); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    double FitScale() const;
+    // The scaled picture's size in device pixels.
+    QSize ScaledSize() const;
+    void SetScale(double scale, const QPointF& anchor);
+    void UpdateScrollRanges();
+    // The part of the scaled picture that the window shows now, in its device pixels.
+    QRect VisibleScaled() const;
+    bool CanPan() const;
+
+    QImage m_picture;
+    double m_scale = 1.0;
+    bool m_fitting = false;
+
+    // The screen's copy of the visible part: what it was made for, and where it lies.
+    QImage m_shown;
+    double m_shownScale = 0.0;
+    QRect m_shownCovers;
+    QPoint m_shownOrigin;
+
+    QPoint m_dragFrom;
+    bool m_dragging = false;
+    QList<QAction*> m_menuActions;
+    std::function<void()> m_onClosed;
+};

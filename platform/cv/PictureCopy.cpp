@@ -1,0 +1,68 @@
+#include "platform/cv/PictureCopy.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+struct Region {
+    int x, y, width, height;
+};
+
+// The part of the image a display shows: its region of interest, or all of it.
+Region ShownRegion(const IplImage& image)
+{
+    if (!image.roi) return {0, 0, image.width, image.height};
+    return {image.roi->xOffset, image.roi->yOffset, image.roi->width, image.roi->height};
+}
+
+bool RegionInside(const Region& r, const IplImage& image)
+{
+    return r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 && r.x <= image.width - r.width &&
+           r.y <= image.height - r.height;
+}
+
+QImage::Format FormatOf(const IplImage& image)
+{
+    if (image.depth != IPL_DEPTH_8U || image.dataOrder != IPL_DATA_ORDER_PIXEL) return QImage::Format_Invalid;
+    if (image.nChannels == 3) return QImage::Format_BGR888;
+    if (image.nChannels == 1) return QImage::Format_Grayscale8;
+    return QImage::Format_Invalid;
+}
+
+}  // namespace
+
+QImage CopyPicture(const IplImage* image)
+{
+    if (!image || !image->imageData || image->width <= 0 || image->height <= 0) return {};
+    const QImage::Format format = FormatOf(*image);
+    const Region region = ShownRegion(*image);
+    if (format == QImage::Format_Invalid || !RegionInside(region, *image)) return {};
+    const std::int64_t rowBytes = std::int64_t{image->width} * image->nChannels;
+    if (image->widthStep < rowBytes) return {};
+    if (image->imageSize > 0 && std::int64_t{image->widthStep} * image->height > image->imageSize) return {};
+
+    QImage picture(region.width, region.height, format);  // null when there is no memory
+    if (picture.isNull()) return {};
+    const std::size_t copied = static_cast<std::size_t>(region.width) * image->nChannels;
+    const bool upsideDown = image->origin == IPL_ORIGIN_BL;
+    for (int y = 0; y < region.height; ++y) {
+        const int from = region.y + (upsideDown ? region.height - 1 - y : y);
+        const char* row = image->imageData + std::int64_t{from} * image->widthStep +
+                          std::int64_t{region.x} * image->nChannels;
+        std::memcpy(picture.scanLine(y), row, copied);
+    }
+    return picture;
+}
+
+bool PictureHeader(const QImage& picture, IplImage* header)
+{
+    int channels = 0;
+    if (picture.format() == QImage::Format_BGR888) channels = 3;
+    if (picture.format() == QImage::Format_Grayscale8) channels = 1;
+    if (!header || channels == 0 || picture.isNull()) return false;
+    cvInitImageHeader(header, cvSize(picture.width(), picture.height()), IPL_DEPTH_8U, channels);
+    // The header is only ever read through: saving and copying do not write the picture.
+    cvSetData(header, const_cast<uchar*>(picture.constBits()), static_cast<int>(picture.bytesPerLine()));
+    return true;
+}

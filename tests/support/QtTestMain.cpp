@@ -1,0 +1,33 @@
+// Tests that show image windows run inside one QApplication, as the program does; on Qt's
+// offscreen platform they need no display (its one screen is 800x600).
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// The build lists the tests without a Qt platform; only a run makes windows.
+bool OnlyListing(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::unique_ptr<QApplication> app;
+    if (!OnlyListing(argc, argv)) {
+        app = std::make_unique<QApplication>(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
