@@ -1,8 +1,7 @@
 #include "imaging/ImageProcessor.h"
 
-#include <exception>
-
 #include "imaging/PixelOps.h"
+#include "platform/cv/ImageCalls.h"
 #include "platform/cv/ImageWindows.h"
 
 namespace {
@@ -19,23 +18,13 @@ void Show(const char* window, const IplImage* image)
     cvShowImage(window, image);
 }
 
-// A new copy of `image`, or null when there is no memory for it.
-IplImage* CloneOrNull(const IplImage* image)
-{
-    try {
-        return cvCloneImage(image);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
 }  // namespace
 
 ImageProcessor::ImageProcessor(CString path, bool bShow)
 {
     m_pResult = cvLoadImage(path, CV_LOAD_IMAGE_COLOR);
     if (!m_pResult) return;
-    m_pSource = CloneOrNull(m_pResult);
+    m_pSource = CloneImageOrNull(m_pResult);
     if (!m_pSource) {
         // Without an untouched copy no command could run; hold no image at all.
         cvReleaseImage(&m_pResult);
@@ -54,19 +43,13 @@ void ImageProcessor::ResetResult()
 {
     if (!m_pSource) return;
     if (m_pResult) cvReleaseImage(&m_pResult);
-    m_pResult = CloneOrNull(m_pSource);
+    m_pResult = CloneImageOrNull(m_pSource);
 }
 
 void ImageProcessor::Erode()
 {
-    if (!m_pResult) return;
-    try {
-        cvErode(m_pResult, m_pResult, nullptr, kErosionPasses);
-    } catch (const std::exception&) {
-        // cvErode allocates buffers of its own; without memory it may stop half-way, and a
-        // half-eroded picture must not be shown as the result.
-        cvReleaseImage(&m_pResult);
-    }
+    // A half-eroded picture (the erosion ran out of memory midway) must not be shown as the result.
+    if (m_pResult && !ErodeInPlace(m_pResult, kErosionPasses)) cvReleaseImage(&m_pResult);
 }
 
 void ImageProcessor::ScanAndWhiten()
@@ -87,11 +70,7 @@ void ImageProcessor::ShowResult()
 void RunProcessingCommand(ImageProcessor* processor, void (ImageProcessor::*operation)())
 {
     if (!processor || !processor->HasImage()) return;
-    try {
-        processor->ResetResult();
-        (processor->*operation)();
-        processor->ShowResult();
-    } catch (...) {
-        // Every operation handles its own failures; this is the last guard of a click handler.
-    }
+    processor->ResetResult();
+    (processor->*operation)();
+    processor->ShowResult();
 }

@@ -1,13 +1,13 @@
 #include "imaging/PixelOps.h"
 
 #include <cstdint>
-#include <exception>
 
 #include <opencv2/core/core_c.h>
 
 #include "imaging/EdgeKernel.h"
 #include "imaging/PixelIterator.h"
 #include "imaging/WhitenKernel.h"
+#include "platform/cv/ImageCalls.h"
 
 void WhitenGreenDominant(IplImage* image)
 {
@@ -23,13 +23,8 @@ void ComputeEdgeMap(IplImage* image)
     // lies off the border. Either way nothing is to change, and no snapshot is needed.
     if (!image || image->width < 2 || image->height < 3) return;
 
-    IplImage* snapshot = nullptr;
-    try {
-        snapshot = cvCloneImage(image);
-    } catch (const std::exception&) {
-        return;  // no memory for the snapshot: the image stays as it was
-    }
-    if (!snapshot) return;
+    IplImage* snapshot = CloneImageOrNull(image);
+    if (!snapshot) return;  // no memory for the snapshot: the image stays as it was
 
     const int width = image->width;
     const int height = image->height;
