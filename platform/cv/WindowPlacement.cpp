@@ -78,13 +78,12 @@ QPoint ClampInside(QPoint corner, const QSize& size, const QRect& available)
 QPoint PlaceBeside(const QRect& dialog, const QSize& size, const QRect& available, const QVector<QRect>& taken)
 {
     const Side sides[] = {Side::Right, Side::Left, Side::Below, Side::Above};
-    QVector<QRect> obstacles = taken;
-    obstacles << dialog;
     for (Side side : sides) {
+        // Across the side, the window starts past the dialog's edge: it cannot cover the dialog.
         const int across = AcrossPosition(side, dialog, size);
         for (int along : AlongPositions(side, dialog, size, available, taken)) {
             const QPoint corner = At(side, across, along);
-            if (IsFree(QRect(corner, size), available, obstacles)) return corner;
+            if (IsFree(QRect(corner, size), available, taken)) return corner;
         }
     }
     const Side roomiest = *std::max_element(std::begin(sides), std::end(sides), [&](Side a, Side b) {
