@@ -121,8 +121,8 @@ expect_colour() {
   done
 }
 
-# The test image: 800 x 300 pixels of a green-dominant colour beside 800 x 300 of blue. It is wider
-# than HighGUI's toolbar, so it is shown pixel for pixel.
+# The test image: 800 x 300 pixels of a green-dominant colour beside 800 x 300 of blue, shown pixel
+# for pixel.
 green="30,200,20"
 blue="30,40,200"
 make_bands() {
