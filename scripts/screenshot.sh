@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [[ -z "${MORVANE_SCREENSHOT_INNER:-}" ]]; then
   "$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release
   "$root/scripts/make-samples.sh"
-  exec env MORVANE_SCREENSHOT_INNER=1 "$root/scripts/with-xvfb.sh" 1600x1100 "$0" "$@"
+  exec env MORVANE_SCREENSHOT_INNER=1 "$root/scripts/with-xvfb.sh" 1920x1080 "$0" "$@"
 fi
 
 source "$root/tests/e2e/lib.sh"
@@ -27,14 +27,9 @@ trap 'kill $pid $wm 2>/dev/null || true' EXIT
 dialog=$(wait_window Morvane)
 open_file "$dialog" "$root/samples/bands.bmp"
 original=$(wait_window "Immagine Originale")
-# HighGUI's toolbar makes both image windows wide; stack them, the dialog below, out of the way of
-# the click that follows.
-read -r _ height < <(window_size "$original")
-xdotool windowmove --sync "$original" 10 24
-xdotool windowmove --sync "$dialog" 500 $(( 2 * height + 110 ))
+# The image windows place themselves beside the dialog; nothing is moved by hand.
 click_control "$dialog" "Scanna e sbianca"
 result=$(wait_window "Immagine Risultante")
-xdotool windowmove --sync "$result" 10 $(( height + 64 ))
 xdotool windowactivate "$dialog" 2>/dev/null || true
 wait_until "the dialog painted" has_text_in "$dialog" "Apri Immagine"
 mkdir -p "$root/docs"
