@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -127,24 +128,40 @@ WindowRegistry::Slot* WindowRegistry::SlotOf(const ImageWindow* window)
     return nullptr;
 }
 
+// The calls' one guard: a lack of memory while making a window (Qt reports it by throwing) leaves
+// the caller with a failed call, not an exception.
+template <typename Result, typename Call>
+Result Guarded(Result failed, Call call)
+{
+    try {
+        return call();
+    } catch (const std::exception&) {
+        return failed;
+    }
+}
+
 }  // namespace
 
 bool cvNamedWindow(const char* name, int)
 {
-    WindowRegistry* registry = name ? WindowRegistry::Get() : nullptr;
-    return registry && registry->Open(name);
+    return Guarded(false, [name] {
+        WindowRegistry* registry = name ? WindowRegistry::Get() : nullptr;
+        return registry && registry->Open(name);
+    });
 }
 
 bool cvShowImage(const char* name, const IplImage* image)
 {
-    WindowRegistry* registry = name ? WindowRegistry::Get() : nullptr;
-    if (!registry) return false;
-    const QImage picture = CopyPicture(image);
-    if (picture.isNull()) return false;
-    ImageWindow* window = registry->Open(name);
-    if (!window) return false;
-    registry->Show(window, picture);
-    return true;
+    return Guarded(false, [name, image] {
+        WindowRegistry* registry = name ? WindowRegistry::Get() : nullptr;
+        if (!registry) return false;
+        const QImage picture = CopyPicture(image);
+        if (picture.isNull()) return false;
+        ImageWindow* window = registry->Open(name);
+        if (!window) return false;
+        registry->Show(window, picture);
+        return true;
+    });
 }
 
 void cvDestroyWindow(const char* name)
@@ -159,6 +176,8 @@ void cvDestroyAllWindows()
 
 void* cvGetWindowHandle(const char* name)
 {
-    WindowRegistry* registry = name ? WindowRegistry::Get() : nullptr;
-    return registry ? registry->Find(name) : nullptr;
+    return Guarded<void*>(nullptr, [name]() -> void* {
+        WindowRegistry* registry = name ? WindowRegistry::Get() : nullptr;
+        return registry ? registry->Find(name) : nullptr;
+    });
 }

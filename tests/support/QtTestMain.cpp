@@ -1,5 +1,5 @@
-// Tests that show image windows run inside one QApplication, as the program does; on Qt's
-// offscreen platform they need no display (its one screen is 800x600).
+// Tests that show image windows run inside one QApplication, as the program does, on the display
+// of the test run (scripts/test.sh starts an Xvfb server for the suite).
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-// The build lists the tests without a Qt platform; only a run makes windows.
+// The build lists the tests without a display; only a run makes windows.
 bool OnlyListing(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {

@@ -1,4 +1,4 @@
-// Pictures larger than the screen (Qt's offscreen screen: 800x600), zoom and pan.
+// Pictures larger than the screen, zoom and pan.
 
 #include <QScreen>
 #include <QScrollBar>
@@ -96,7 +96,7 @@ TEST_F(ImageWindowView, ScalingDownIsSmooth)
 
 TEST_F(ImageWindowView, ZoomKeysChangeTheScaleAndNeitherTheTitleNorThePicture)
 {
-    const ImagePtr image = Quadrants(2000, 1000);
+    const ImagePtr image = Quadrants(4000, 2000);
     ASSERT_TRUE(cvShowImage(kName, image.get()));
     ImageWindow* window = WindowNamed(kName);
     ASSERT_NE(window, nullptr);
@@ -132,7 +132,8 @@ TEST_F(ImageWindowView, ZoomKeysChangeTheScaleAndNeitherTheTitleNorThePicture)
 
 TEST_F(ImageWindowView, ZoomStopsAtActualSizeAndAtTheFit)
 {
-    const ImagePtr image = Quadrants(1000, 500);
+    const QSize room = Available().marginsRemoved(Frame()).size();
+    const ImagePtr image = Quadrants(room.width() * 5 / 4, room.height() * 5 / 4);
     ASSERT_TRUE(cvShowImage(kName, image.get()));
     ImageWindow* window = WindowNamed(kName);
     ASSERT_NE(window, nullptr);
@@ -152,7 +153,7 @@ TEST_F(ImageWindowView, ZoomStopsAtActualSizeAndAtTheFit)
 
 TEST_F(ImageWindowView, ControlWheelZoomsAroundThePointer)
 {
-    const ImagePtr image = Quadrants(2000, 1000);
+    const ImagePtr image = Quadrants(4000, 2000);
     ASSERT_TRUE(cvShowImage(kName, image.get()));
     ImageWindow* window = WindowNamed(kName);
     ASSERT_NE(window, nullptr);
@@ -180,7 +181,7 @@ TEST_F(ImageWindowView, ControlWheelZoomsAroundThePointer)
 
 TEST_F(ImageWindowView, DraggingPansAPictureLargerThanTheWindow)
 {
-    const ImagePtr image = Quadrants(2000, 1000);
+    const ImagePtr image = Quadrants(4000, 2000);
     ASSERT_TRUE(cvShowImage(kName, image.get()));
     ImageWindow* window = WindowNamed(kName);
     ASSERT_NE(window, nullptr);
@@ -202,7 +203,7 @@ TEST_F(ImageWindowView, DraggingPansAPictureLargerThanTheWindow)
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(-3000, -3000));
     const QImage shown = OnScreen(window);
     EXPECT_EQ(ColourAt(shown, view->width() - 1, view->height() - 1), QColor(255, 255, 255));
-    EXPECT_EQ(window->PictureOffset(), QPoint(view->width() - 2000, view->height() - 1000));
+    EXPECT_EQ(window->PictureOffset(), QPoint(view->width() - 4000, view->height() - 2000));
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(WindowPlacement, AFreePlaceCoversNeitherTheDialogNorAnotherWindow)
     }
 }
 
-// On the offscreen screen (800x600): the windows a dialog shows appear beside it.
+// The windows a dialog shows appear beside it.
 class WindowBesideTheDialog : public WindowBesideADialog {
 protected:
     void SetUp() override
