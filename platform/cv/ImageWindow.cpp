@@ -24,11 +24,11 @@ constexpr int kWheelNotch = 120;
 
 }  // namespace
 
-ImageWindow::ImageWindow(const QString& title)
+ImageWindow::ImageWindow(const QString& name) : m_name(name)
 {
     // A name with Qt's placeholder "[*]" in it must still be shown as it is.
-    QString shown = title;
-    setWindowTitle(shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+    QString title = name;
+    setWindowTitle(title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

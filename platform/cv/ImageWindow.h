@@ -21,8 +21,10 @@ class QAction;
 
 class ImageWindow final : public QAbstractScrollArea {
 public:
-    // `title` is shown exactly as given.
-    explicit ImageWindow(const QString& title);
+    // `name` is the title, shown exactly as given.
+    explicit ImageWindow(const QString& name);
+
+    const QString& Name() const { return m_name; }
 
     // Shows `picture` (kept, not copied again). A picture of another size than the one shown
     // before, or the first one, sizes the window to it within `room`, the largest area the window
@@ -74,6 +76,7 @@ private:
     QRect VisibleScaled() const;
     bool CanPan() const;
 
+    QString m_name;
     QImage m_picture;
     double m_scale = 1.0;
     bool m_fitting = false;

@@ -33,7 +33,7 @@ QList<Entry> Entries()
     using K = QKeySequence;
     return {
         {"Salva immagine...", {K(Qt::CTRL | Qt::Key_S)}, true,
-         [](ImageWindow* w) { SavePictureWithBox(w, w->Picture(), w->windowTitle()); }},
+         [](ImageWindow* w) { SavePictureWithBox(w, w->Picture(), w->Name()); }},
         {"Copia immagine", {K(Qt::CTRL | Qt::Key_C)}, true,
          [](ImageWindow* w) {
              if (!w->Picture().isNull()) QGuiApplication::clipboard()->setImage(w->Picture());

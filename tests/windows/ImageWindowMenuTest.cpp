@@ -39,17 +39,26 @@ protected:
     ImageWindow* m_window = nullptr;
 };
 
+// What a save box showed when it opened.
+struct SaveBoxSeen {
+    QString title;
+    QString proposed;  // the name in its name field
+};
+
 // Presses Ctrl+S on the window and runs `act` on the save box that opens, inside its own modal
 // run; false when no box came.
-bool SaveWithBox(ImageWindow* window, std::function<void(QFileDialog&)> act, QString* title = nullptr)
+bool SaveWithBox(ImageWindow* window, std::function<void(QFileDialog&)> act, SaveBoxSeen* seen = nullptr)
 {
     Activate(window);  // first: waiting for it runs the event loop, and with it the timer below
     bool came = false;
-    QTimer::singleShot(0, [&came, act, title] {
+    QTimer::singleShot(0, [&came, act, seen] {
         auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!box) return;
         came = true;
-        if (title) *title = box->windowTitle();
+        if (seen) {
+            seen->title = box->windowTitle();
+            if (auto* edit = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) seen->proposed = edit->text();
+        }
         act(*box);
     });
     QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -110,15 +119,21 @@ TEST_F(ImageWindowMenu, SaveWritesThePictureWhereTheUserSays)
     TempDir dir;
     const std::string file = dir.File("salvata.png");
     MessageBoxRecorder boxes;
-    QString title;
-    ASSERT_TRUE(SaveWithBox(m_window, [&](QFileDialog& box) { TypeAndAccept(box, QString::fromStdString(file)); }, &title));
+    SaveBoxSeen seen;
+    ASSERT_TRUE(SaveWithBox(m_window, [&](QFileDialog& box) { TypeAndAccept(box, QString::fromStdString(file)); }, &seen));
 
-    EXPECT_EQ(title, QStringLiteral("Salva immagine"));
+    EXPECT_EQ(seen.title, QStringLiteral("Salva immagine"));
+    EXPECT_EQ(seen.proposed, QStringLiteral("Immagine Risultante.png"));
     EXPECT_TRUE(boxes.boxes.empty());
     const cv::Mat saved = cv::imread(file, cv::IMREAD_UNCHANGED);
     ASSERT_FALSE(saved.empty());
     const QImage read(saved.data, saved.cols, saved.rows, static_cast<int>(saved.step), QImage::Format_BGR888);
     EXPECT_EQ(read.convertToFormat(QImage::Format_RGB888), RgbOf(m_image.get()));
+
+    // The name proposed is the window's name as it is, whatever Qt makes of the title.
+    ASSERT_TRUE(cvShowImage("a [*] b", m_image.get()));
+    ASSERT_TRUE(SaveWithBox(WindowNamed("a [*] b"), [](QFileDialog& box) { box.reject(); }, &seen));
+    EXPECT_EQ(seen.proposed, QStringLiteral("a [*] b.png"));
 }
 
 TEST_F(ImageWindowMenu, SaveThatFailsSaysWhyAndCancelWritesNothing)
