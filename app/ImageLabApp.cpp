@@ -6,7 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/cv/ImageCodecs.h"
-#include "platform/media/MediaServer.h"
+#include "platform/media/graph/MediaServer.h"
 #include "res/VersionInfo.h"
 #include "ui/CurrentObjects.h"
 #include "ui/ImageLabDlg.h"

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/media/MediaGraph.h"
+#include "platform/media/graph/MediaGraph.h"
 
 // The stages in the order they run, numbered from 1.
 enum class ChainStage {

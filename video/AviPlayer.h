@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/media/MediaGraph.h"
+#include "platform/media/graph/MediaGraph.h"
 #include "platform/win/CString.h"
 
 class AviPlayer {

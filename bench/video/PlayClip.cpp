@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/media/MediaGraph.h"
+#include "platform/media/graph/MediaGraph.h"
 #include "platform/win/TextConversion.h"
 #include "video/AviChain.h"
 

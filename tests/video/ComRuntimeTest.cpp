@@ -7,7 +7,7 @@
 
 #include "FakeServer.h"
 #include "VideoTestSupport.h"
-#include "platform/media/MediaGraph.h"
+#include "platform/media/graph/MediaGraph.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The frame scheduler against a fake clock: a table of playbacks, each stepped through in
 // simulated milliseconds, the way the window's thread and the decoding thread drive it.
 
-#include "platform/media/FrameScheduler.h"
+#include "platform/media/display/FrameScheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A key frame decoded on its own gives its picture at once, where the stream's decoder, fed the same
 // packet, holds it back to reorder: the first picture need not wait for the frames after it.
 
-#include "platform/media/LoneKeyFrame.h"
+#include "platform/media/decoding/LoneKeyFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "platform/media/DecoderContext.h"
+#include "platform/media/decoding/DecoderContext.h"
 #include "VideoFixtures.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Which renderer the video window takes, from what the environment and the OpenGL driver say.
 
-#include "platform/media/RendererChoice.h"
+#include "platform/media/display/RendererChoice.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include "X11Window.h"
 #include "platform/win/TextConversion.h"
 #include "video/AviChain.h"
-#include "platform/media/FramePool.h"
-#include "platform/media/GraphBasics.h"
-#include "platform/media/SdlVideoWindow.h"
+#include "platform/media/decoding/FramePool.h"
+#include "platform/media/graph/GraphBasics.h"
+#include "platform/media/display/SdlVideoWindow.h"
 
 namespace {
 
