@@ -6,11 +6,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <system_error>
 
 #include "platform/media/display/FrameScheduler.h"
-#include "platform/media/display/RendererChoice.h"
+#include "platform/media/display/SdlRendererProbe.h"
+#include "platform/media/display/SdlXErrorTrap.h"
 
 // Last: Xlib's macros (None, Status, Bool...) would clash with names above.
 #include <SDL_syswm.h>
@@ -24,43 +24,6 @@ bool g_threadAlive = false;  // a display thread runs; a new one starts only aft
 
 std::atomic<Uint32> g_wakeEvent{0};
 
-// A window destroyed by another X client leaves SDL holding its id: SDL's next request about it
-// fails, and Xlib's default answer to an error is to end the process. Errors about the display's
-// own windows (on SDL's connections, or on another client's that acted on them) are taken as news
-// that the window is gone; every other error goes where it went.
-std::mutex g_xLock;
-bool g_catching = false;
-std::map<unsigned long, bool> g_xWindows;     // X windows the display made -> an error named it
-int (*g_previousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
-
-int OnXError(Display* display, XErrorEvent* error)
-{
-    int (*previous)(Display*, XErrorEvent*) = nullptr;
-    {
-        std::lock_guard<std::mutex> hold(g_xLock);
-        auto it = g_xWindows.find(error->resourceid);
-        if (it != g_xWindows.end()) {
-            it->second = true;
-            return 0;
-        }
-        previous = g_previousXErrorHandler;
-    }
-    return previous ? previous(display, error) : 0;
-}
-
-// Called on the display thread once SDL's video is up, with g_lock held (display threads follow
-// one another).
-void CatchErrorsOfLostWindows(SDL_Window* window)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    std::lock_guard<std::mutex> hold(g_xLock);
-    if (g_catching) return;
-    g_catching = true;
-    g_previousXErrorHandler = XSetErrorHandler(OnXError);
-}
-
 // SDL falls back to drivers that show nothing when it finds no display; a window there would play
 // unseen to its end. They are taken only when asked for by name.
 bool ShowsNothing(const char* driver)
@@ -73,66 +36,6 @@ bool ShowsNothing(const char* driver)
         }
     }
     return false;
-}
-
-// What the OpenGL driver reports, from a context on a hidden window that lives only for the
-// question.
-GlDriverReport AskGlDriver()
-{
-    GlDriverReport report;
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) return report;
-    if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
-        using GetString = const unsigned char* (*)(unsigned name);
-        const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        constexpr unsigned kGlVendor = 0x1F00, kGlRenderer = 0x1F01;
-        const unsigned char* renderer = getString ? getString(kGlRenderer) : nullptr;
-        const unsigned char* vendor = getString ? getString(kGlVendor) : nullptr;
-        report.available = renderer != nullptr;
-        if (renderer) report.renderer = reinterpret_cast<const char*>(renderer);
-        if (vendor) report.vendor = reinterpret_cast<const char*>(vendor);
-        SDL_GL_DeleteContext(context);
-    }
-    SDL_DestroyWindow(window);
-    return report;
-}
-
-// Asks the X server of SDL's display which OpenGL it offers, on a short connection of our own.
-WindowSystemReport AskWindowSystem()
-{
-    WindowSystemReport report;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0) return report;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return report;
-    auto has = [display](const char* name) {
-        int opcode = 0, event = 0, error = 0;
-        return XQueryExtension(display, name, &opcode, &event, &error) != 0;
-    };
-    report.known = true;
-    report.gl = has("GLX");
-    report.directRendering = has("DRI3") || has("DRI2") || has("NV-GLX");
-    XCloseDisplay(display);
-    return report;
-}
-
-// Decided once per process, before the first renderer is made; SDL reads hints when it makes one.
-void ChooseRendererOnce()
-{
-    static bool chosen = false;  // display threads follow one another, never overlap
-    if (chosen) return;
-    chosen = true;
-    RenderEnvironment environment;
-    environment.renderDriver = std::getenv("SDL_RENDER_DRIVER");
-    environment.framebufferAcceleration = std::getenv("SDL_FRAMEBUFFER_ACCELERATION");
-    const WindowSystemReport windowSystem = AskWindowSystem();
-    const GlDriverReport driver = NeedsGlDriverReport(environment, windowSystem) ? AskGlDriver() : GlDriverReport{};
-    const RendererChoice choice = ChooseRenderer(environment, windowSystem, driver);
-    // At default priority, so that settings in the environment still win.
-    if (!choice.renderDriver.empty()) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, choice.renderDriver.c_str(), SDL_HINT_DEFAULT);
-    if (!choice.framebufferAcceleration.empty()) {
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, choice.framebufferAcceleration.c_str(), SDL_HINT_DEFAULT);
-    }
 }
 
 }  // namespace
@@ -209,21 +112,12 @@ void SdlDisplay::Call(const std::function<void()>& run)
 void SdlDisplay::Attach(std::uint32_t windowId, Client* client)
 {
     m_clients[windowId] = client;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    SDL_Window* window = SDL_GetWindowFromID(windowId);
-    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        CatchErrorsOfLostWindows(window);
-        m_nativeWindows[static_cast<unsigned long>(info.info.x11.window)] = windowId;
-        std::lock_guard<std::mutex> hold(g_xLock);
-        g_xWindows[static_cast<unsigned long>(info.info.x11.window)] = false;
-    }
+    if (const unsigned long xWindow = TrapErrorsOf(SDL_GetWindowFromID(windowId))) m_nativeWindows[xWindow] = windowId;
 }
 
 void SdlDisplay::Detach(std::uint32_t windowId)
 {
     m_clients.erase(windowId);
-    // Its X id stays in g_xWindows: errors about it may still come while SDL destroys the window.
     for (auto it = m_nativeWindows.begin(); it != m_nativeWindows.end();) {
         it = it->second == windowId ? m_nativeWindows.erase(it) : std::next(it);
     }
@@ -295,17 +189,13 @@ void SdlDisplay::Loop() noexcept
 void SdlDisplay::ReportWindowsInError()
 {
     std::vector<Client*> lost;
-    {
-        std::lock_guard<std::mutex> hold(g_xLock);
-        for (auto it = m_nativeWindows.begin(); it != m_nativeWindows.end();) {
-            auto known = g_xWindows.find(it->first);
-            if (known == g_xWindows.end() || !known->second) {
-                ++it;
-                continue;
-            }
-            if (Client* client = ClientOf(it->second)) lost.push_back(client);
-            it = m_nativeWindows.erase(it);
+    for (auto it = m_nativeWindows.begin(); it != m_nativeWindows.end();) {
+        if (!ErrorNamed(it->first)) {
+            ++it;
+            continue;
         }
+        if (Client* client = ClientOf(it->second)) lost.push_back(client);
+        it = m_nativeWindows.erase(it);
     }
     for (Client* client : lost) client->Lost();
 }
