@@ -12,7 +12,7 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/media/decoding/FrameConverter.h"
+#include "platform/media/decoding/FramePool.h"
 #include "platform/media/graph/MediaGraph.h"
 
 class FrameScheduler {

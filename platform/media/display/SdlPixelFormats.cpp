@@ -6,7 +6,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "platform/media/filters/MediaTypes.h"
+#include "platform/media/display/VideoSubtypes.h"
 
 namespace {
 

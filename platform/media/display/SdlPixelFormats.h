@@ -2,7 +2,7 @@
 // The frame layouts that travel between filters uncompressed are the ones the video window shows
 // without conversion; one table says which, with the SDL texture format of each and how its
 // planes are handed to SDL. (SubtypeOfPixelFormat and PixelFormatOfSubtype, declared in
-// MediaTypes.h, read the same table.)
+// VideoSubtypes.h, read the same table.)
 
 #include <cstdint>
 

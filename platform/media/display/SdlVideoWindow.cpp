@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/media/graph/GraphBasics.h"
+
 SdlVideoWindow::SdlVideoWindow(int width, int height, AVPixelFormat format, Events events, std::shared_ptr<SdlDisplay> display)
     : m_width(width), m_height(height), m_format(format), m_events(std::move(events)), m_display(std::move(display))
 {

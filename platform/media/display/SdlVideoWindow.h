@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/media/filters/FilterInternal.h"
 #include "platform/media/display/FrameScheduler.h"
 #include "platform/media/display/SdlDisplay.h"
 #include "platform/media/display/SdlPictureOutput.h"
 #include "platform/media/display/SdlPixelFormats.h"
+#include "platform/media/graph/MediaGraph.h"
 
 struct SDL_Window;
 
