@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,7 +97,7 @@ private:
 
     bool Contains(IBaseFilter* filter) const;
     std::u16string UniqueName(const std::u16string& wanted) const;
-    std::vector<IBaseFilter*> DownstreamFirst() const;
+    std::vector<IBaseFilter*> DownstreamFirst(int* renderers = nullptr) const;
     static void DisconnectAll(IBaseFilter* filter);
     void NameWindow(IBaseFilter* renderer) const;
 
@@ -285,22 +286,32 @@ void FilterGraph::NameWindow(IBaseFilter* renderer) const
     window->put_Caption(m_sourceFile.substr(slash == std::u16string::npos ? 0 : slash + 1).c_str());
 }
 
-// Filters ordered so that each comes before every filter upstream of it.
-std::vector<IBaseFilter*> FilterGraph::DownstreamFirst() const
+// Filters ordered so that each comes before every filter upstream of it. `renderers`, when given,
+// receives how many of them end a stream: a connected input and no output at all.
+std::vector<IBaseFilter*> FilterGraph::DownstreamFirst(int* renderers) const
 {
     std::map<IBaseFilter*, int> depth;  // longest path to a filter without connected outputs
+    std::set<IBaseFilter*> ends;        // filters that render what reaches them
     std::function<int(IBaseFilter*, int)> depthOf = [&](IBaseFilter* filter, int guard) -> int {
         auto known = depth.find(filter);
         if (known != depth.end()) return known->second;
         int d = 0;
+        bool hasOutput = false, hasConnectedInput = false;
         std::vector<IPin*> pins = PinsOf(filter);
         for (IPin* pin : pins) {
             ComPtr<IPin> peer;
-            if (guard > 0 && DirectionOf(pin) == PINDIR_OUTPUT && SUCCEEDED(pin->ConnectedTo(peer.Put()))) {
+            const bool connected = SUCCEEDED(pin->ConnectedTo(peer.Put()));
+            if (DirectionOf(pin) != PINDIR_OUTPUT) {
+                hasConnectedInput = hasConnectedInput || connected;
+                continue;
+            }
+            hasOutput = true;
+            if (guard > 0 && connected) {
                 if (IBaseFilter* next = OwnerOf(peer.get())) d = std::max(d, depthOf(next, guard - 1) + 1);
             }
         }
         ReleaseAll(pins);
+        if (hasConnectedInput && !hasOutput) ends.insert(filter);
         depth[filter] = d;
         return d;
     };
@@ -310,6 +321,9 @@ std::vector<IBaseFilter*> FilterGraph::DownstreamFirst() const
         order.push_back(m.filter);
     }
     std::stable_sort(order.begin(), order.end(), [&](IBaseFilter* a, IBaseFilter* b) { return depth[a] < depth[b]; });
+    if (renderers) {
+        *renderers = static_cast<int>(std::count_if(order.begin(), order.end(), [&](IBaseFilter* f) { return ends.count(f) > 0; }));
+    }
     return order;
 }
 
@@ -323,19 +337,8 @@ HRESULT FilterGraph::Run()
         m_state = State_Running;
         return S_OK;
     }
-    const std::vector<IBaseFilter*> order = DownstreamFirst();
     int renderers = 0;
-    for (IBaseFilter* filter : order) {
-        std::vector<IPin*> pins = PinsOf(filter);
-        bool hasOutput = false, hasConnectedInput = false;
-        for (IPin* pin : pins) {
-            ComPtr<IPin> peer;
-            if (DirectionOf(pin) == PINDIR_OUTPUT) hasOutput = true;
-            else if (SUCCEEDED(pin->ConnectedTo(peer.Put()))) hasConnectedInput = true;
-        }
-        ReleaseAll(pins);
-        if (hasConnectedInput && !hasOutput) ++renderers;
-    }
+    const std::vector<IBaseFilter*> order = DownstreamFirst(&renderers);
     {
         std::lock_guard<std::mutex> hold(m_eventLock);
         m_renderers = renderers;
