@@ -20,6 +20,10 @@
 
 namespace {
 
+// Frames that may still go on screen after the window was closed or destroyed, while the news
+// reaches the display thread: half a second of the clips' 25 fps, on a loaded machine.
+constexpr int kFramesInFlight = 12;
+
 class SdlRendererTest : public VideoTest {
 protected:
     MessageBoxRecorder boxes;
@@ -90,17 +94,21 @@ TEST_F(SdlRendererTest, ClosingTheWindowEndsPlayback)
     ASSERT_TRUE(graph.Built());
     graph.Control()->Run();
     long code = 0;
-    // Wait for the window to be on screen, then close it; playback must end long before 10 s.
-    while (graph.Events()->WaitForCompletion(50, &code) == E_ABORT) {
+    // Wait for the window to be on screen, then close it.
+    int drawnAtClose = 0;
+    bool closed = false;
+    while (!closed && graph.Events()->WaitForCompletion(50, &code) == E_ABORT) {
         int drawn = 0;
         graph.Stats()->get_FramesDrawn(&drawn);
-        if (drawn > 0 && CloseWindowTitled("ten-seconds.avi")) break;
+        closed = drawn > 0 && CloseWindowTitled("ten-seconds.avi");
+        graph.Stats()->get_FramesDrawn(&drawnAtClose);
     }
+    ASSERT_TRUE(closed);
     EXPECT_EQ(graph.Events()->WaitForCompletion(INFINITE, &code), S_OK);
     EXPECT_EQ(code, EC_USERABORT);
     int drawn = 0;
     graph.Stats()->get_FramesDrawn(&drawn);
-    EXPECT_LT(drawn, 250);
+    EXPECT_LE(drawn, drawnAtClose + kFramesInFlight);
 }
 
 // Letting go of a graph in the middle of playback stops it: every thread ends, the window goes,
@@ -353,10 +361,11 @@ TEST_F(SdlRendererTest, AWindowDestroyedFromOutsideEndsPlayback)
     ASSERT_TRUE(graph.Built());
     ASSERT_TRUE(RunUntilShown(graph, "ten-seconds.avi"));
     ASSERT_TRUE(DestroyWindowTitled("ten-seconds.avi"));
+    const int drawnAtDestroy = Drawn(graph);
     long code = 0;
     EXPECT_EQ(graph.Events()->WaitForCompletion(5000, &code), S_OK);
     EXPECT_EQ(code, EC_USERABORT);
-    EXPECT_LT(Drawn(graph), 250);
+    EXPECT_LE(Drawn(graph), drawnAtDestroy + kFramesInFlight);
 }
 
 // Two windows play at once; the events of each reach only its own: a key in one pauses only its
