@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/TempDir.h"
 #include "VideoTestSupport.h"
@@ -149,23 +151,35 @@ TEST_F(SdlRendererTest, StopThenRunPlaysFromTheStartAgain)
     }
 }
 
-// SDL's video, once up, stays up for the process, so the display is taken away in a fresh process.
+// A display no server answers, or none at all (where SDL would fall back to a driver that shows
+// nothing and play unseen): the renderer refuses to connect. SDL's video, once up, stays up for
+// the process, so each display is taken away in a fresh process.
 TEST_F(SdlRendererTest, WithoutADisplayNoRendererConnects)
 {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<const char*, const char*>> environment;  // null: unset
+    };
+    const Case cases[] = {
+        {"a display no server answers", {{"DISPLAY", ":987"}, {"SDL_VIDEODRIVER", "x11"}}},
+        {"no display at all", {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}}},
+    };
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(
-        {
-            ::setenv("DISPLAY", ":987", 1);  // a display no server answers
-            ::setenv("SDL_VIDEODRIVER", "x11", 1);
-            bool ok = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EXIT(
             {
-                AviPlayer player(CString(Clip("one-second.avi").c_str()), true);
-                ok = boxes.boxes.size() == 1 && boxes.boxes[0].text == "Unable to connect to renderer" &&
-                     player.GetFilterNames().size() == 3;
-            }
-            std::exit(ok && ComLiveObjectCount() == 0 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+                for (const auto& [name, value] : c.environment) value ? ::setenv(name, value, 1) : ::unsetenv(name);
+                bool ok = false;
+                {
+                    AviPlayer player(CString(Clip("one-second.avi").c_str()), true);
+                    ok = boxes.boxes.size() == 1 && boxes.boxes[0].text == "Unable to connect to renderer" &&
+                         player.GetFilterNames().size() == 3;
+                }
+                std::exit(ok && ComLiveObjectCount() == 0 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace
@@ -392,23 +406,4 @@ TEST_F(SdlRendererTest, TwoWindowsEachTakeTheirOwnEvents)
     EXPECT_EQ(StateOf(two), State_Paused);
     unsigned char rgb[3];
     EXPECT_TRUE(WindowCentrePixel("second.avi", rgb));
-}
-
-// With no display at all SDL would fall back to a driver that shows nothing and play unseen; the
-// renderer refuses instead.
-TEST_F(SdlRendererTest, WithNoDisplayAtAllNoRendererConnects)
-{
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(
-        {
-            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
-            bool ok = false;
-            {
-                AviPlayer player(CString(Clip("one-second.avi").c_str()), true);
-                ok = boxes.boxes.size() == 1 && boxes.boxes[0].text == "Unable to connect to renderer" &&
-                     player.GetFilterNames().size() == 3;
-            }
-            std::exit(ok && ComLiveObjectCount() == 0 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
