@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 struct Driver {
@@ -74,48 +77,64 @@ TEST_P(RendererChoiceTable, SoftwareRasterisersGetTheSoftwareRenderer)
 INSTANTIATE_TEST_SUITE_P(Drivers, RendererChoiceTable, ::testing::ValuesIn(kDrivers),
                          [](const ::testing::TestParamInfo<Driver>& info) { return "driver" + std::to_string(info.index); });
 
-// Naming the renderer in the environment makes asking the driver needless; naming only the
-// framebuffer's acceleration does not, and an empty setting counts as none.
-TEST(RendererChoice, TheDriverIsAskedOnlyWhenTheEnvironmentLeavesTheRendererOpen)
+// Where the environment or the window system settle the choice: naming the renderer makes asking
+// the driver needless (naming only the framebuffer's acceleration does not, and an empty setting
+// counts as none); an X server without GLX, or whose GLX only renders in the server or in
+// software (Xvfb: GLX without DRI), settles it without loading any OpenGL library; a framebuffer
+// setting follows a software renderer unless the user made one. The user's settings always win.
+struct Situation {
+    const char* name;
+    const char* renderDriver;             // SDL_RENDER_DRIVER, null when not set
+    const char* framebufferAcceleration;  // SDL_FRAMEBUFFER_ACCELERATION, null when not set
+    WindowSystemReport windowSystem;
+    GlDriverReport driver;
+    // Expected:
+    bool asksTheDriver;
+    const char* chosenRenderDriver;
+    const char* chosenFramebufferAcceleration;
+};
+
+const WindowSystemReport kXvfb{true, true, false}, kNoGlx{true, false, false};
+const GlDriverReport kHardware{true, "NVIDIA GeForce RTX 3060/PCIe/SSE2", "NVIDIA Corporation"};
+const GlDriverReport kNotAsked{};
+
+const Situation kSituations[] = {
+    // name                                  renderer    fb       window system         driver      asks   renderer    fb
+    {"nothing set",                          nullptr,    nullptr, kWithDirectRendering, kHardware,  true,  "",         ""},
+    {"only the framebuffer set",             nullptr,    "0",     kWithDirectRendering, kHardware,  true,  "",         "0"},
+    {"an empty renderer counts as none",     "",         "0",     kWithDirectRendering, kHardware,  true,  "",         "0"},
+    {"software named",                       "software", nullptr, kWithDirectRendering, kNotAsked,  false, "software", "0"},
+    {"software named, framebuffer set",      "software", "1",     kWithDirectRendering, kNotAsked,  false, "software", "1"},
+    {"an accelerated renderer named",        "opengl",   nullptr, kWithDirectRendering, kNotAsked,  false, "opengl",   ""},
+    {"Xvfb, GLX without DRI",                nullptr,    nullptr, kXvfb,                kHardware,  false, "software", "0"},
+    {"X without GLX",                        nullptr,    nullptr, kNoGlx,               kHardware,  false, "software", "0"},
+    {"Xvfb, the user's renderer",            "opengl",   nullptr, kXvfb,                kHardware,  false, "opengl",   ""},
+    {"X without GLX, the user's renderer",   "opengl",   nullptr, kNoGlx,               kHardware,  false, "opengl",   ""},
+};
+
+void PrintTo(const Situation& row, std::ostream* out) { *out << row.name; }
+
+class RendererChoiceBySituation : public ::testing::TestWithParam<Situation> {};
+
+TEST_P(RendererChoiceBySituation, TheEnvironmentAndTheWindowSystemSettleWhatTheyCan)
 {
+    const Situation& s = GetParam();
     RenderEnvironment environment;
-    EXPECT_TRUE(NeedsGlDriverReport(environment, kWithDirectRendering));
-    environment.framebufferAcceleration = "0";
-    EXPECT_TRUE(NeedsGlDriverReport(environment, kWithDirectRendering));
-    environment.renderDriver = "";
-    EXPECT_TRUE(NeedsGlDriverReport(environment, kWithDirectRendering));
-    environment.renderDriver = "software";
-    EXPECT_FALSE(NeedsGlDriverReport(environment, kWithDirectRendering));
+    environment.renderDriver = s.renderDriver;
+    environment.framebufferAcceleration = s.framebufferAcceleration;
+    EXPECT_EQ(NeedsGlDriverReport(environment, s.windowSystem), s.asksTheDriver);
+    const RendererChoice choice = ChooseRenderer(environment, s.windowSystem, s.driver);
+    EXPECT_EQ(choice.renderDriver, s.chosenRenderDriver);
+    EXPECT_EQ(choice.framebufferAcceleration, s.chosenFramebufferAcceleration);
 }
 
-// An X server without GLX, or whose GLX only renders in the server or in software (Xvfb: GLX
-// without DRI), settles it without loading any OpenGL library: software, whatever a driver would
-// have said. The user's renderer still wins.
-TEST(RendererChoice, AnXServerWithoutDirectRenderingGetsTheSoftwareRenderer)
-{
-    const GlDriverReport hardware{true, "NVIDIA GeForce RTX 3060/PCIe/SSE2", "NVIDIA Corporation"};
-    const WindowSystemReport xvfb{true, true, false}, noGlx{true, false, false};
-    for (const WindowSystemReport& windowSystem : {xvfb, noGlx}) {
-        EXPECT_FALSE(NeedsGlDriverReport(RenderEnvironment{}, windowSystem));
-        const RendererChoice choice = ChooseRenderer(RenderEnvironment{}, windowSystem, hardware);
-        EXPECT_EQ(choice.renderDriver, "software");
-        EXPECT_EQ(choice.framebufferAcceleration, "0");
-        RenderEnvironment mine;
-        mine.renderDriver = "opengl";
-        EXPECT_EQ(ChooseRenderer(mine, windowSystem, hardware).renderDriver, "opengl");
-    }
-}
-
-// With only the renderer named by the user as "software", its pictures still skip the texture
-// unless the user says otherwise; with an accelerated renderer named, nothing is added.
-TEST(RendererChoice, AFrameBufferSettingFollowsTheRendererNamedByTheUser)
-{
-    RenderEnvironment software;
-    software.renderDriver = "software";
-    EXPECT_EQ(ChooseRenderer(software, kWithDirectRendering, GlDriverReport{}).framebufferAcceleration, "0");
-    RenderEnvironment opengl;
-    opengl.renderDriver = "opengl";
-    EXPECT_EQ(ChooseRenderer(opengl, kWithDirectRendering, GlDriverReport{}).framebufferAcceleration, "");
-}
+INSTANTIATE_TEST_SUITE_P(Situations, RendererChoiceBySituation, ::testing::ValuesIn(kSituations),
+                         [](const ::testing::TestParamInfo<Situation>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
+                             return name;
+                         });
 
 }  // namespace
