@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/cv/DeclaredSize.h"
+#include "platform/cv/ImageAhead.h"
 #include "platform/cv/ImageFileLoader.h"
 #include "platform/cv/ImageFormat.h"
 #include "platform/cv/JpegStraight.h"
@@ -98,7 +99,14 @@ IplImage* LoadImageFile(const char* filename, int iscolor, DecodeImageFn decode)
     }
 }
 
-IplImage* cvLoadImage(const char* filename, int iscolor)
+IplImage* LoadImageFileWithProgramDecoders(const char* filename, int iscolor)
 {
     return LoadImageFile(filename, iscolor, DecodeJpegFirst);
+}
+
+IplImage* cvLoadImage(const char* filename, int iscolor)
+{
+    IplImage* image = nullptr;
+    if (TakeImageLoadedAhead(filename, iscolor, &image)) return image;
+    return LoadImageFileWithProgramDecoders(filename, iscolor);
 }
