@@ -1,8 +1,8 @@
 #include "platform/cv/JpegStraight.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -40,35 +42,43 @@ const TurboJpeg& Library()
     return library;
 }
 
-class MappedFile {
+// The whole file in memory. Read, not mapped: a mapped file that another program shortens while it
+// is decoded raises SIGBUS, where a read only comes back short.
+class FileBytes {
 public:
-    explicit MappedFile(const char* path)
+    explicit FileBytes(const char* path)
     {
         const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
         if (fd < 0) return;
         struct stat info {};
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= LONG_MAX) {
-            void* bytes = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (bytes != MAP_FAILED) {
-                m_bytes = static_cast<const unsigned char*>(bytes);
-                m_size = static_cast<std::size_t>(info.st_size);
+            try {
+                m_bytes.resize(static_cast<std::size_t>(info.st_size));
+                m_bytes.resize(ReadAll(fd, m_bytes.data(), m_bytes.size()));
+            } catch (const std::bad_alloc&) {
+                m_bytes.clear();
             }
         }
         ::close(fd);
     }
-    ~MappedFile()
-    {
-        if (m_bytes) ::munmap(const_cast<unsigned char*>(m_bytes), m_size);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
 
-    const unsigned char* bytes() const { return m_bytes; }
-    std::size_t size() const { return m_size; }
+    const unsigned char* bytes() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
+    std::size_t size() const { return m_bytes.size(); }
 
 private:
-    const unsigned char* m_bytes = nullptr;
-    std::size_t m_size = 0;
+    static std::size_t ReadAll(int fd, unsigned char* into, std::size_t size)
+    {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t got = ::read(fd, into + done, size - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        return done;
+    }
+
+    std::vector<unsigned char> m_bytes;
 };
 
 class Decompressor {
@@ -158,7 +168,7 @@ IplImage* DecodeJpegStraight(const char* path, int iscolor)
     if (iscolor < 0) return nullptr;
     const TurboJpeg& library = Library();
     if (!library.usable()) return nullptr;
-    const MappedFile file(path);
+    const FileBytes file(path);
     if (!file.bytes() || file.size() > ULONG_MAX || !JpegIsUpright(file.bytes(), file.size())) return nullptr;
     const Decompressor decompressor(library);
     if (!decompressor.get()) return nullptr;
