@@ -18,6 +18,11 @@ trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; [[ -n "$server" ]] && kill "$s
 # A desktop session has one; without it Qt warns on stderr, which would hide the line that counts.
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
+# In a sanitizer build: the process ends where it stands, with Qt's and the X libraries' objects
+# still held and its threads not joined, so a report of leaked memory or threads at this exit
+# tells nothing; memory errors and data races are still reported.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+export TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}report_thread_leaks=0
 
 make_bands "$work/wide.bmp"
 ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i "testsrc2=s=160x120:r=25:d=0.6" -c:v mpeg4 "$work/short.avi"
@@ -43,9 +48,14 @@ lose_display_when() {
   load_template "$template_tool"
   start_program "$program" "$work" "$@"
   dialog=$(wait_window Morvane)
+  # Each moment is taken once it is on the screen: a window still being painted as the server goes
+  # makes Qt say more than the loss itself.
   case $moment in
-    idle) ;;
-    "an image is shown") wait_window "Immagine Originale" >/dev/null ;;
+    idle) wait_until "the dialog painted" has_text_in "$dialog" OK ;;
+    "an image is shown")
+      local original
+      original=$(wait_window "Immagine Originale")
+      expect_colour "the image" "$original" 100 100 "$green" >/dev/null ;;
     "a clip plays") wait_renderer long.avi >/dev/null ;;
     "a clip has played") wait_until "the clip's filters in the list" has_text_in "$dialog" "" ;;
   esac
