@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "platform/cv/ImageAhead.h"
 #include "platform/cv/ImageCodecs.h"
+#include "platform/cv/LegacyImageIO.h"
 #include "platform/media/graph/MediaServer.h"
 #include "res/VersionInfo.h"
 #include "ui/CurrentObjects.h"
@@ -70,7 +72,14 @@ BOOL CImageLabApp::PreInitInstance(int argc, char** argv, int* pExitCode)
     case CommandLine::Action::Run:
         break;
     }
-    if (!line.file.empty()) g_fileToOpen = AbsolutePathOf(line.file);
+    if (!line.file.empty()) {
+        g_fileToOpen = AbsolutePathOf(line.file);
+        // An image is decoded while the dialog starts, on the other core; a clip is not an image.
+        const std::string clip = ".avi";
+        const bool isClip = g_fileToOpen.size() >= clip.size() &&
+                            g_fileToOpen.compare(g_fileToOpen.size() - clip.size(), clip.size(), clip) == 0;
+        if (!isClip) StartLoadingImageAhead(g_fileToOpen, CV_LOAD_IMAGE_COLOR);
+    }
     return TRUE;
 }
 

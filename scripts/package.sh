@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package morvane_<version>_<arch>.deb: the program, its desktop entry, icons,
 # AppStream metainfo and manual page, with the dependencies dpkg-shlibdeps computes from the
-# program itself.
+# program itself, and Qt's translations (packaging/control.in), which no library links.
 #
 #   scripts/package.sh                    builds what the package carries in the release build
 #                                         (build/release: the program and its two modules, no tests

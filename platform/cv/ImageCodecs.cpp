@@ -6,10 +6,15 @@
 #include <dlfcn.h>
 
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "platform/cv/CodecsModuleEntry.h"
 #include "platform/win/ProgramLocation.h"
+
+// The program calls what the module defines.
+static_assert(std::is_same_v<DecodeImageFn, decltype(&morvane_decode_image_v1)>);
+static_assert(std::is_same_v<EncodeImageFn, decltype(&morvane_encode_image_v1)>);
 
 namespace {
 
@@ -51,6 +56,12 @@ DecodeImageFn ImageCodecsModule::Decoder()
     return m_decoder;
 }
 
+EncodeImageFn ImageCodecsModule::Encoder()
+{
+    std::call_once(m_loaded, [this] { Load(); });
+    return m_encoder;
+}
+
 void ImageCodecsModule::StartLoading()
 {
     std::call_once(m_started, [this] {
@@ -69,8 +80,11 @@ void ImageCodecsModule::Load()
         // in are not made to be unloaded.
         void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) continue;
-        if (auto decode = reinterpret_cast<DecodeImageFn>(::dlsym(module, kCodecsModuleEntry))) {
+        auto decode = reinterpret_cast<DecodeImageFn>(::dlsym(module, kCodecsModuleEntry));
+        auto encode = reinterpret_cast<EncodeImageFn>(::dlsym(module, kCodecsModuleEncodeEntry));
+        if (decode && encode) {
             m_decoder = decode;
+            m_encoder = encode;
             return;
         }
         // Another build's module, or no module at all.
@@ -81,6 +95,11 @@ void ImageCodecsModule::Load()
 DecodeImageFn ImageDecoder()
 {
     return ProgramModule().Decoder();
+}
+
+EncodeImageFn ImageEncoder()
+{
+    return ProgramModule().Encoder();
 }
 
 void StartLoadingImageDecoder()

@@ -9,6 +9,7 @@
 // (where the install rules put it). A module that cannot be found or loaded gives no decoder: no
 // image loads, and each open of one fails cleanly.
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +20,11 @@
 // Decodes the file at `path` as cv::imread does with the flags that cvLoadImage's `iscolor`
 // selects. Returns a new image made by cvCreateImage, or null. Never throws.
 using DecodeImageFn = IplImage* (*)(const char* path, int iscolor);
+
+// Encodes a picture in the format of a lower-case extension and hands the bytes to a sink; see
+// morvane_encode_image_v1 in CodecsModuleEntry.h.
+using EncodeImageFn = int (*)(const IplImage* image, const char* extension,
+                              int (*sink)(void* context, const unsigned char* bytes, std::size_t size), void* context);
 
 // One module, loaded at most once: concurrent callers wait for the one load.
 class ImageCodecsModule {
@@ -33,6 +39,8 @@ public:
 
     // Loads the module unless that was done before; null when it cannot be loaded.
     DecodeImageFn Decoder();
+    // The same module's encoder; null when it cannot be loaded.
+    EncodeImageFn Encoder();
     // Begins the load on a thread of its own and returns at once.
     void StartLoading();
 
@@ -42,12 +50,14 @@ private:
     std::vector<std::string> m_candidates;
     std::once_flag m_loaded;
     DecodeImageFn m_decoder = nullptr;
+    EncodeImageFn m_encoder = nullptr;
     std::once_flag m_started;
     std::thread m_loader;
 };
 
 // The program's module.
 DecodeImageFn ImageDecoder();
+EncodeImageFn ImageEncoder();
 
 // Loads the program's module in the background once the event loop runs (right away without
 // one), so that the first image opens as fast as when the decoders were linked in.

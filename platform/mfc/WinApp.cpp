@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
@@ -10,6 +12,7 @@
 #include "platform/mfc/Icon.h"
 #include "platform/mfc/QtMessageBox.h"
 #include "platform/mfc/QtText.h"
+#include "platform/mfc/QtTranslations.h"
 
 namespace {
 
@@ -102,6 +105,9 @@ int AfxWinMain(int argc, char** argv)
     // even a file of that name given after "--".
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication qtApp(qtArgc, argv);
+    // Made after the application, so that it leaves the application before the application goes.
+    QTranslator qtTexts;
+    AfxLoadQtTranslations(qtTexts, QLocale::system());
     AfxInstallQtMessageBoxes();
     // The program's loops end only when its own code ends them; closing the last image window
     // must not end a dialog's run behind its back.
