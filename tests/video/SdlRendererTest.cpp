@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/TempDir.h"
 #include "VideoTestSupport.h"
@@ -19,6 +21,10 @@
 #include "platform/media/display/SdlVideoWindow.h"
 
 namespace {
+
+// Frames that may still go on screen after the window was closed or destroyed, while the news
+// reaches the display thread: half a second of the clips' 25 fps, on a loaded machine.
+constexpr int kFramesInFlight = 12;
 
 class SdlRendererTest : public VideoTest {
 protected:
@@ -90,17 +96,21 @@ TEST_F(SdlRendererTest, ClosingTheWindowEndsPlayback)
     ASSERT_TRUE(graph.Built());
     graph.Control()->Run();
     long code = 0;
-    // Wait for the window to be on screen, then close it; playback must end long before 10 s.
-    while (graph.Events()->WaitForCompletion(50, &code) == E_ABORT) {
+    // Wait for the window to be on screen, then close it.
+    int drawnAtClose = 0;
+    bool closed = false;
+    while (!closed && graph.Events()->WaitForCompletion(50, &code) == E_ABORT) {
         int drawn = 0;
         graph.Stats()->get_FramesDrawn(&drawn);
-        if (drawn > 0 && CloseWindowTitled("ten-seconds.avi")) break;
+        closed = drawn > 0 && CloseWindowTitled("ten-seconds.avi");
+        graph.Stats()->get_FramesDrawn(&drawnAtClose);
     }
+    ASSERT_TRUE(closed);
     EXPECT_EQ(graph.Events()->WaitForCompletion(INFINITE, &code), S_OK);
     EXPECT_EQ(code, EC_USERABORT);
     int drawn = 0;
     graph.Stats()->get_FramesDrawn(&drawn);
-    EXPECT_LT(drawn, 250);
+    EXPECT_LE(drawn, drawnAtClose + kFramesInFlight);
 }
 
 // Letting go of a graph in the middle of playback stops it: every thread ends, the window goes,
@@ -141,23 +151,35 @@ TEST_F(SdlRendererTest, StopThenRunPlaysFromTheStartAgain)
     }
 }
 
-// SDL's video, once up, stays up for the process, so the display is taken away in a fresh process.
+// A display no server answers, or none at all (where SDL would fall back to a driver that shows
+// nothing and play unseen): the renderer refuses to connect. SDL's video, once up, stays up for
+// the process, so each display is taken away in a fresh process.
 TEST_F(SdlRendererTest, WithoutADisplayNoRendererConnects)
 {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<const char*, const char*>> environment;  // null: unset
+    };
+    const Case cases[] = {
+        {"a display no server answers", {{"DISPLAY", ":987"}, {"SDL_VIDEODRIVER", "x11"}}},
+        {"no display at all", {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}}},
+    };
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(
-        {
-            ::setenv("DISPLAY", ":987", 1);  // a display no server answers
-            ::setenv("SDL_VIDEODRIVER", "x11", 1);
-            bool ok = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EXIT(
             {
-                AviPlayer player(CString(Clip("one-second.avi").c_str()), true);
-                ok = boxes.boxes.size() == 1 && boxes.boxes[0].text == "Unable to connect to renderer" &&
-                     player.GetFilterNames().size() == 3;
-            }
-            std::exit(ok && ComLiveObjectCount() == 0 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+                for (const auto& [name, value] : c.environment) value ? ::setenv(name, value, 1) : ::unsetenv(name);
+                bool ok = false;
+                {
+                    AviPlayer player(CString(Clip("one-second.avi").c_str()), true);
+                    ok = boxes.boxes.size() == 1 && boxes.boxes[0].text == "Unable to connect to renderer" &&
+                         player.GetFilterNames().size() == 3;
+                }
+                std::exit(ok && ComLiveObjectCount() == 0 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace
@@ -353,10 +375,11 @@ TEST_F(SdlRendererTest, AWindowDestroyedFromOutsideEndsPlayback)
     ASSERT_TRUE(graph.Built());
     ASSERT_TRUE(RunUntilShown(graph, "ten-seconds.avi"));
     ASSERT_TRUE(DestroyWindowTitled("ten-seconds.avi"));
+    const int drawnAtDestroy = Drawn(graph);
     long code = 0;
     EXPECT_EQ(graph.Events()->WaitForCompletion(5000, &code), S_OK);
     EXPECT_EQ(code, EC_USERABORT);
-    EXPECT_LT(Drawn(graph), 250);
+    EXPECT_LE(Drawn(graph), drawnAtDestroy + kFramesInFlight);
 }
 
 // Two windows play at once; the events of each reach only its own: a key in one pauses only its
@@ -383,23 +406,4 @@ TEST_F(SdlRendererTest, TwoWindowsEachTakeTheirOwnEvents)
     EXPECT_EQ(StateOf(two), State_Paused);
     unsigned char rgb[3];
     EXPECT_TRUE(WindowCentrePixel("second.avi", rgb));
-}
-
-// With no display at all SDL would fall back to a driver that shows nothing and play unseen; the
-// renderer refuses instead.
-TEST_F(SdlRendererTest, WithNoDisplayAtAllNoRendererConnects)
-{
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(
-        {
-            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
-            bool ok = false;
-            {
-                AviPlayer player(CString(Clip("one-second.avi").c_str()), true);
-                ok = boxes.boxes.size() == 1 && boxes.boxes[0].text == "Unable to connect to renderer" &&
-                     player.GetFilterNames().size() == 3;
-            }
-            std::exit(ok && ComLiveObjectCount() == 0 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
 }

@@ -5,8 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -145,21 +154,79 @@ INSTANTIATE_TEST_SUITE_P(Playbacks, FrameSchedulerTable, ::testing::ValuesIn(kPl
                              return name;
                          });
 
+// A call on a thread of its own, which the test first sees blocked in the call and then released
+// by what it does next. Seeing it blocked first tells a release apart from a call that only began
+// after the release and never waited.
+template <class R>
+class BlockedCall {
+public:
+    // Starts `call`; Asleep() then waits until its thread sleeps in the kernel. The scheduler
+    // sleeps nowhere else, so that is the wait being tested.
+    template <class Call>
+    explicit BlockedCall(Call call)
+    {
+        std::promise<pid_t> tid;
+        std::future<pid_t> known = tid.get_future();
+        std::promise<R> result;
+        m_result = result.get_future();
+        m_thread = std::thread([call, tid = std::move(tid), result = std::move(result)]() mutable {
+            tid.set_value(static_cast<pid_t>(::syscall(SYS_gettid)));
+            result.set_value(call());
+        });
+        m_tid = known.get();
+    }
+    ~BlockedCall()
+    {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    BlockedCall(const BlockedCall&) = delete;
+    BlockedCall& operator=(const BlockedCall&) = delete;
+
+    bool Asleep() const
+    {
+        const std::string stat = "/proc/self/task/" + std::to_string(m_tid) + "/stat";
+        for (int attempt = 0; attempt < 10000; ++attempt) {
+            std::ifstream file(stat);
+            const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+            const size_t name = text.rfind(')');  // the state follows the thread's name
+            if (name != std::string::npos && name + 2 < text.size() && text[name + 2] == 'S') return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // What the call returned, once released; nothing when it was not released within 10 s (a
+    // missing wake-up). The thread is then left to end on its own, with what it holds.
+    std::optional<R> Result()
+    {
+        if (m_result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            m_thread.detach();
+            return std::nullopt;
+        }
+        m_thread.join();
+        return m_result.get();
+    }
+
+private:
+    std::future<R> m_result;
+    std::thread m_thread;
+    pid_t m_tid = 0;
+};
+
 TEST(FrameScheduler, StopAndCloseReleaseAPushThatWaitsForRoom)
 {
     for (bool close : {false, true}) {
         SCOPED_TRACE(close ? "close" : "stop");
-        FrameScheduler scheduler;
-        scheduler.Run(0);
-        for (size_t i = 0; i < FrameScheduler::kQueueLength; ++i) ASSERT_EQ(scheduler.Push(NewFrame(), 0, 0), S_OK);
-        HRESULT blocked = E_FAIL;
-        std::thread pusher([&] { blocked = scheduler.Push(NewFrame(), 0, 0); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        close ? static_cast<void>(scheduler.Close()) : scheduler.Stop();
-        pusher.join();
-        EXPECT_EQ(blocked, S_FALSE);
+        // Shared with the pushing thread, which keeps it should the push never be released.
+        auto scheduler = std::make_shared<FrameScheduler>();
+        scheduler->Run(0);
+        for (size_t i = 0; i < FrameScheduler::kQueueLength; ++i) ASSERT_EQ(scheduler->Push(NewFrame(), 0, 0), S_OK);
+        BlockedCall<HRESULT> push([scheduler] { return scheduler->Push(NewFrame(), 0, 0); });
+        ASSERT_TRUE(push.Asleep());
+        close ? static_cast<void>(scheduler->Close()) : scheduler->Stop();
+        EXPECT_EQ(push.Result(), std::optional<HRESULT>(S_FALSE));
         // The queue went with it: nothing is shown afterwards.
-        EXPECT_NE(scheduler.Next(1000 * kMs).kind, FrameScheduler::Step::Show);
+        EXPECT_NE(scheduler->Next(1000 * kMs).kind, FrameScheduler::Step::Show);
     }
 }
 
@@ -234,18 +301,17 @@ TEST(FrameScheduler, WaitForFirstFrameEndsWhenThereIsOneOrNoneWillCome)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FrameScheduler scheduler;
-        scheduler.Run(0);
-        scheduler.Pause();
-        EXPECT_FALSE(scheduler.WaitForFirstFrame(10));
-        std::thread other([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            c.act(scheduler);
-        });
-        EXPECT_TRUE(scheduler.WaitForFirstFrame(60000));
-        other.join();
+        auto scheduler = std::make_shared<FrameScheduler>();
+        scheduler->Run(0);
+        scheduler->Pause();
+        EXPECT_FALSE(scheduler->WaitForFirstFrame(10));
+        // Longer than Result waits: a wait that ends only by its timeout is not released.
+        BlockedCall<bool> wait([scheduler] { return scheduler->WaitForFirstFrame(60000); });
+        ASSERT_TRUE(wait.Asleep());
+        c.act(*scheduler);
+        EXPECT_EQ(wait.Result(), std::optional<bool>(true));
         // Prerolling shows nothing: the clock still stands.
-        EXPECT_NE(scheduler.Next(0).kind, FrameScheduler::Step::Show);
+        EXPECT_NE(scheduler->Next(0).kind, FrameScheduler::Step::Show);
     }
 }
 
