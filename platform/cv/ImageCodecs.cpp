@@ -1,8 +1,5 @@
 #include "platform/cv/ImageCodecs.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
 #include <dlfcn.h>
 
 #include <system_error>
@@ -104,13 +101,7 @@ EncodeImageFn ImageEncoder()
 
 void StartLoadingImageDecoder()
 {
-    // Loading holds the dynamic loader's lock throughout; begun before the event loop runs, it
-    // would hold up the libraries that showing the dialog loads.
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        QTimer::singleShot(0, application, [] { ProgramModule().StartLoading(); });
-    } else {
-        ProgramModule().StartLoading();
-    }
+    ProgramModule().StartLoading();
 }
 
 void UseImageCodecsModule(const std::string& path)

@@ -59,8 +59,10 @@ private:
 DecodeImageFn ImageDecoder();
 EncodeImageFn ImageEncoder();
 
-// Loads the program's module in the background once the event loop runs (right away without
-// one), so that the first image opens as fast as when the decoders were linked in.
+// Begins loading the program's module on a thread of its own and returns at once, so that the
+// first image opens as fast as when the decoders were linked in. Loading holds the dynamic loader's
+// lock throughout: a program calls this once its event loop runs, not while the libraries that
+// show its first window are still loading.
 void StartLoadingImageDecoder();
 
 // Test programs, which are not installed next to the module, name the one to load. Call before the
