@@ -10,7 +10,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "platform/cv/CodecsModuleEntry.h"
+#include "platform/cv/ImageCodecsClass.h"
 #include "platform/cv/ImageCodecs.h"
 
 namespace {
