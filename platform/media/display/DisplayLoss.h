@@ -16,7 +16,7 @@
 void HandleDisplayLoss();
 
 // The display thread's side. Enter/Leave bracket its loop; at each turn of the loop it asks
-// ProcessEnding() and, when true, calls Stop(), which does not return.
+// ProcessEnding() and, when true, calls StopDisplayThread(), which does not return.
 void EnterDisplayThread();
 void LeaveDisplayThread();
 bool ProcessEnding();
