@@ -33,6 +33,9 @@
 #include "platform/cv/ImageCodecs.h"
 #include "platform/cv/ImageMemory.h"
 #include "platform/cv/LegacyImageIO.h"
+#if __has_include("platform/cv/ImageWindows.h")
+#include "platform/cv/ImageWindows.h"  // the program's own image windows
+#endif
 
 namespace {
 
