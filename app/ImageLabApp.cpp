@@ -15,6 +15,9 @@
 
 namespace {
 
+// Posted to the application's thread as the dialog starts; apart from the dialog's own messages.
+constexpr UINT WM_LOAD_MODULES = WM_APP + 2;
+
 // The file given on the command line, made absolute; empty when none was.
 std::string g_fileToOpen;
 
@@ -47,6 +50,7 @@ int PrintToStdout(const std::string& text)
 
 BEGIN_MESSAGE_MAP(CImageLabApp, CWinApp)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+    ON_THREAD_MESSAGE(WM_LOAD_MODULES, &CImageLabApp::OnLoadModules)
 END_MESSAGE_MAP()
 
 CImageLabApp::CImageLabApp() : CWinApp(nullptr)
@@ -83,16 +87,24 @@ BOOL CImageLabApp::PreInitInstance(int argc, char** argv, int* pExitCode)
     return TRUE;
 }
 
+void CImageLabApp::OnLoadModules(WPARAM, LPARAM)
+{
+    StartLoadingImageDecoder();
+    StartLoadingMediaServer();
+}
+
 BOOL CImageLabApp::InitInstance()
 {
     InitCommonControls();
     CWinApp::InitInstance();
     AfxEnableControlContainer();
     SetRegistryKey(kRegistryKey);
+    // A clip opened before the media module has loaded loads it there and then.
+    RegisterMediaServer();
     // The image decoders and the media layer are loaded while the user looks at the dialog, not
-    // before it appears.
-    StartLoadingImageDecoder();
-    StartLoadingMediaServer();
+    // before it appears: loading holds the dynamic loader's lock, which showing the dialog needs
+    // for the libraries it loads. Without an event loop there is nothing to wait for.
+    if (!PostThreadMessage(WM_LOAD_MODULES, 0, 0)) OnLoadModules(0, 0);
 
     {
         CImageLabDlg dlg;

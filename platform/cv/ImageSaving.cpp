@@ -11,7 +11,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "platform/cv/CodecsModuleEntry.h"
+#include "platform/cv/ImageCodecsClass.h"
 #include "platform/cv/ImageCodecs.h"
 
 namespace {

@@ -99,6 +99,23 @@ BOOL AfxPreInitInstance(int argc, char** argv, int* pExitCode)
     return FALSE;
 }
 
+BOOL CWinApp::PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QCoreApplication* loop = QCoreApplication::instance();
+    if (!loop) return FALSE;
+    QMetaObject::invokeMethod(
+        loop,
+        [this, message, wParam, lParam] {
+            AfxRunGuarded([&] {
+                if (const AFX_MSGMAP_ENTRY* entry = AfxFindMessageEntry(GetMessageMap(), message, 0, 0)) {
+                    if (entry->nSig == AfxSig_vwl) CallHandler(*entry, wParam, lParam);
+                }
+            });
+        },
+        Qt::QueuedConnection);
+    return TRUE;
+}
+
 int AfxWinMain(int argc, char** argv)
 {
     // Only the program's name: Qt would take arguments such as "-style" out of the command line,

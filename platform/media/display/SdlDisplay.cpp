@@ -8,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/media/display/DisplayLoss.h"
 #include "platform/media/display/FrameScheduler.h"
 #include "platform/media/display/SdlRendererProbe.h"
 #include "platform/media/display/SdlXErrorTrap.h"
@@ -131,12 +132,15 @@ SdlDisplay::Client* SdlDisplay::ClientOf(std::uint32_t windowId) const
 
 void SdlDisplay::Loop() noexcept
 {
+    EnterDisplayThread();
     bool started = false;
     try {
+        HandleDisplayLoss();
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         started = (SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) &&
                   !ShowsNothing(SDL_GetCurrentVideoDriver());
         if (started) {
+            HandleDisplayLoss();
             Uint32 expected = 0;
             const Uint32 registered = SDL_RegisterEvents(1);
             g_wakeEvent.compare_exchange_strong(expected, registered != static_cast<Uint32>(-1) ? registered : static_cast<Uint32>(SDL_USEREVENT));
@@ -153,6 +157,7 @@ void SdlDisplay::Loop() noexcept
         m_changed.notify_all();
     }
     while (started) {
+        if (ProcessEnding()) StopDisplayThread();
         std::unique_lock<std::mutex> hold(m_lock);
         while (!m_tasks.empty()) {
             Task* task = m_tasks.front();
@@ -171,7 +176,9 @@ void SdlDisplay::Loop() noexcept
         for (const auto& entry : m_clients) clients.push_back(entry.second);
         for (Client* client : clients) waitMs = std::min(waitMs, client->Service());
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, waitMs)) {
+        const bool got = SDL_WaitEventTimeout(&event, waitMs) != 0;
+        if (ProcessEnding()) StopDisplayThread();
+        if (got) {
             Dispatch(event);
             while (SDL_PollEvent(&event)) Dispatch(event);
         }
@@ -179,9 +186,12 @@ void SdlDisplay::Loop() noexcept
     }
     // This thread is not one of SDL's: its thread-local state (error text) is freed here.
     SDL_TLSCleanup();
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_threadAlive = false;
-    g_threadEnded.notify_all();
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        g_threadAlive = false;
+        g_threadEnded.notify_all();
+    }
+    LeaveDisplayThread();
 }
 
 // A window an X error named was destroyed by someone else, even when its DestroyNotify has not

@@ -1,8 +1,5 @@
 #include "platform/media/graph/MediaServer.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
 #include <mutex>
 #include <string>
 
@@ -12,14 +9,14 @@
 
 namespace {
 
-void RegisterMediaServer()
+void RegisterOnce()
 {
     InprocServer server;
     const std::string directory = ExecutableDirectory();
     if (!directory.empty()) {
         server.candidates = {directory + "/" MORVANE_MEDIA_FILE, directory + "/" MORVANE_MEDIA_DIR "/" MORVANE_MEDIA_FILE};
     }
-    // What the module's registrar registers (platform/media/MediaClasses.cpp).
+    // What the module's registrar registers (platform/media/filters/MediaClasses.cpp).
     server.classes = {CLSID_AsyncReader, CLSID_AviSplitter, CLSID_AVIDec, CLSID_VideoRenderer};
     server.categories = {CLSID_VideoRendererCategory};
     CoRegisterInprocServer(std::move(server));
@@ -27,15 +24,14 @@ void RegisterMediaServer()
 
 }  // namespace
 
-void StartLoadingMediaServer()
+void RegisterMediaServer()
 {
     static std::once_flag registered;
-    std::call_once(registered, RegisterMediaServer);
-    // Loading holds the dynamic loader's lock throughout; begun before the event loop runs, it
-    // would hold up the libraries that showing the dialog loads.
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        QTimer::singleShot(0, application, [] { CoStartLoadingInprocServers(); });
-    } else {
-        CoStartLoadingInprocServers();
-    }
+    std::call_once(registered, RegisterOnce);
+}
+
+void StartLoadingMediaServer()
+{
+    RegisterMediaServer();
+    CoStartLoadingInprocServers();
 }

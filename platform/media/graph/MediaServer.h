@@ -10,7 +10,11 @@
 // (where the install rules put it). Without the module no filter can be created: the graph's first
 // stage, adding the file's source, fails, and the player says so.
 
-// Makes the module known to the COM runtime as the server of the media classes (once), and loads
-// it on a thread of its own once the event loop runs (right away without one), so that the first
-// clip starts as fast as when the media layer was linked in.
+// Makes the module known to the COM runtime as the server of the media classes (once): from then
+// on the first creation of one of them loads it.
+void RegisterMediaServer();
+// Registers the module and begins loading it on a thread of its own, returning at once, so that
+// the first clip starts as fast as when the media layer was linked in. Loading holds the dynamic
+// loader's lock throughout: a program calls this once its event loop runs, not while the libraries
+// that show its first window are still loading.
 void StartLoadingMediaServer();
