@@ -5,13 +5,18 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "platform/cv/ImageAhead.h"
 #include "platform/cv/ImageCodecs.h"
-#include "platform/media/MediaServer.h"
+#include "platform/cv/LegacyImageIO.h"
+#include "platform/media/graph/MediaServer.h"
 #include "res/VersionInfo.h"
 #include "ui/CurrentObjects.h"
 #include "ui/ImageLabDlg.h"
 
 namespace {
+
+// Posted to the application's thread as the dialog starts; apart from the dialog's own messages.
+constexpr UINT WM_LOAD_MODULES = WM_APP + 2;
 
 // The file given on the command line, made absolute; empty when none was.
 std::string g_fileToOpen;
@@ -45,6 +50,7 @@ int PrintToStdout(const std::string& text)
 
 BEGIN_MESSAGE_MAP(CImageLabApp, CWinApp)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+    ON_THREAD_MESSAGE(WM_LOAD_MODULES, &CImageLabApp::OnLoadModules)
 END_MESSAGE_MAP()
 
 CImageLabApp::CImageLabApp() : CWinApp(nullptr)
@@ -70,8 +76,21 @@ BOOL CImageLabApp::PreInitInstance(int argc, char** argv, int* pExitCode)
     case CommandLine::Action::Run:
         break;
     }
-    if (!line.file.empty()) g_fileToOpen = AbsolutePathOf(line.file);
+    if (!line.file.empty()) {
+        g_fileToOpen = AbsolutePathOf(line.file);
+        // An image is decoded while the dialog starts, on the other core; a clip is not an image.
+        const std::string clip = ".avi";
+        const bool isClip = g_fileToOpen.size() >= clip.size() &&
+                            g_fileToOpen.compare(g_fileToOpen.size() - clip.size(), clip.size(), clip) == 0;
+        if (!isClip) StartLoadingImageAhead(g_fileToOpen, CV_LOAD_IMAGE_COLOR);
+    }
     return TRUE;
+}
+
+void CImageLabApp::OnLoadModules(WPARAM, LPARAM)
+{
+    StartLoadingImageDecoder();
+    StartLoadingMediaServer();
 }
 
 BOOL CImageLabApp::InitInstance()
@@ -80,10 +99,12 @@ BOOL CImageLabApp::InitInstance()
     CWinApp::InitInstance();
     AfxEnableControlContainer();
     SetRegistryKey(kRegistryKey);
+    // A clip opened before the media module has loaded loads it there and then.
+    RegisterMediaServer();
     // The image decoders and the media layer are loaded while the user looks at the dialog, not
-    // before it appears.
-    StartLoadingImageDecoder();
-    StartLoadingMediaServer();
+    // before it appears: loading holds the dynamic loader's lock, which showing the dialog needs
+    // for the libraries it loads. Without an event loop there is nothing to wait for.
+    if (!PostThreadMessage(WM_LOAD_MODULES, 0, 0)) OnLoadModules(0, 0);
 
     {
         CImageLabDlg dlg;

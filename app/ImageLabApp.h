@@ -14,6 +14,10 @@ public:
     BOOL PreInitInstance(int argc, char** argv, int* pExitCode) override;
     BOOL InitInstance() override;
 
+private:
+    // Once the dialog's loop runs: the image-codec and media modules load in the background.
+    void OnLoadModules(WPARAM, LPARAM);
+
     DECLARE_MESSAGE_MAP()
 };
 

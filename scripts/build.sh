@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
-# Configures and builds one build directory: build.sh DIR [cmake options...]. Incremental.
+# Configures and builds one build directory, incrementally:
+#   build.sh DIR [cmake options...] [--target TARGET...]
+# Without --target everything the configuration enables is built (tests and benchmarks included
+# when enabled); with it, only the targets named and what they need.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=$1; shift
-cmake -S "$root" -B "$root/build/$dir" "$@" >/dev/null
-cmake --build "$root/build/$dir" -j "$(nproc)"
+options=()
+targets=()
+while (( $# > 0 )); do
+  if [[ "$1" == --target ]]; then
+    shift
+    targets=("$@")
+    (( ${#targets[@]} > 0 )) || { echo "build.sh: --target needs a target" >&2; exit 2; }
+    break
+  fi
+  options+=("$1"); shift
+done
+cmake -S "$root" -B "$root/build/$dir" "${options[@]}" >/dev/null
+cmake --build "$root/build/$dir" -j "$(nproc)" ${targets[@]+--target "${targets[@]}"}

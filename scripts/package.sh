@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes the Debian package morvane_<version>_<arch>.deb: the program, its desktop entry, icons,
 # AppStream metainfo and manual page, with the dependencies dpkg-shlibdeps computes from the
-# program itself.
+# program itself, and Qt's translations (packaging/control.in), which no library links.
 #
-#   scripts/package.sh                    builds the release build (build/release) and packages it
-#                                         into the project folder
+#   scripts/package.sh                    builds what the package carries in the release build
+#                                         (build/release: the program and its two modules, no tests
+#                                         or benchmarks) and packages it into the project folder
 #   scripts/package.sh BUILD_DIR OUT_DIR  packages an existing build into OUT_DIR (what the test
 #                                         suite does; nothing is built)
 #
@@ -15,7 +16,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 if (( $# == 0 )); then
   "$root/scripts/install-deps.sh"
-  "$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release
+  # The install rules carry only these three targets; the rest of the build directory (tests,
+  # benchmarks) is the test command's, which shares it, and is left as it is.
+  "$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release --target morvane morvane_codecs morvane_media
   build=$root/build/release
   out=$root
 elif (( $# == 2 )); then

@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [[ -z "${MORVANE_SCREENSHOT_INNER:-}" ]]; then
-  "$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release
+  "$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release --target morvane print_dialog_template
   "$root/scripts/make-samples.sh"
   exec env MORVANE_SCREENSHOT_INNER=1 "$root/scripts/with-xvfb.sh" 1920x1080 "$0" "$@"
 fi

@@ -1,7 +1,5 @@
 #include "video/AviChain.h"
 
-#include "video/AviPlayer.h"
-
 namespace {
 
 // Runs the stages one by one until one fails or `last` has run.
@@ -71,4 +69,23 @@ std::optional<ChainStage> BuildAviChain(IGraphBuilder* graph, LPCWSTR path, Chai
     if (!run.Step(ChainStage::DecoderOutput, bool(decoderOut))) return run.Failed();
     run.Step(ChainStage::Render, SUCCEEDED(graph->Render(decoderOut.get())));
     return run.Failed();
+}
+
+IPin* FindPinByDirection(IBaseFilter* filter, PIN_DIRECTION direction)
+{
+    IEnumPins* pins = nullptr;
+    filter->EnumPins(&pins);
+    IPin* found = nullptr;
+    IPin* pin = nullptr;
+    while (pins && pins->Next(1, &pin, nullptr) == S_OK) {
+        PIN_DIRECTION pinDirection = PINDIR_INPUT;
+        pin->QueryDirection(&pinDirection);
+        if (pinDirection == direction) {
+            found = pin;
+            break;
+        }
+        pin->Release();
+    }
+    if (pins) pins->Release();
+    return found;
 }

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/media/MediaGraph.h"
+#include "platform/media/graph/MediaGraph.h"
 
 // The stages in the order they run, numbered from 1.
 enum class ChainStage {
@@ -28,3 +28,7 @@ enum class ChainStage {
 // up before it returns; nothing is removed from the graph and nothing is disconnected, so after a
 // failure the graph keeps what the stages before it added and connected.
 std::optional<ChainStage> BuildAviChain(IGraphBuilder* graph, LPCWSTR path, ChainStage last = ChainStage::Render);
+
+// The first pin of `filter`, in its own order, whose direction is `direction`, with a reference
+// for the caller; null when there is none.
+IPin* FindPinByDirection(IBaseFilter* filter, PIN_DIRECTION direction);

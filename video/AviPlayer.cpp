@@ -96,22 +96,3 @@ std::vector<CString> AviPlayer::GetFilterNames()
     if (filters) filters->Release();
     return names;
 }
-
-IPin* FindPinByDirection(IBaseFilter* filter, PIN_DIRECTION direction)
-{
-    IEnumPins* pins = nullptr;
-    filter->EnumPins(&pins);
-    IPin* found = nullptr;
-    IPin* pin = nullptr;
-    while (pins && pins->Next(1, &pin, nullptr) == S_OK) {
-        PIN_DIRECTION pinDirection = PINDIR_INPUT;
-        pin->QueryDirection(&pinDirection);
-        if (pinDirection == direction) {
-            found = pin;
-            break;
-        }
-        pin->Release();
-    }
-    if (pins) pins->Release();
-    return found;
-}

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/media/MediaGraph.h"
+#include "platform/media/graph/MediaGraph.h"
 #include "platform/win/CString.h"
 
 class AviPlayer {
@@ -26,7 +26,3 @@ private:
     IMediaControl* m_pControl;
     IMediaEvent* m_pEvent;
 };
-
-// The first pin of `filter`, in its own order, whose direction is `direction`, with a reference
-// for the caller; null when there is none.
-IPin* FindPinByDirection(IBaseFilter* filter, PIN_DIRECTION direction);

@@ -2,9 +2,12 @@
 // is mapped on the X server, watched from outside through the root window's structure events, so
 // the program needs no hook of its own. The program is then ended with SIGTERM.
 //
-//   startup_time TITLE PROGRAM [ARGS...]
+//   startup_time [--peak-rss-after SECONDS] TITLE PROGRAM [ARGS...]
 // prints the seconds to the window, and the CPU seconds that all the program's threads had used by
-// then (which a busy machine changes far less than the wall-clock time); exit 1 on failure.
+// then (which a busy machine changes far less than the wall-clock time); exit 1 on failure. With
+// --peak-rss-after it then lets the program run that long more and prints a third figure: the
+// largest resident set the process had had, in kB (VmHWM), which covers whatever it held only
+// for a moment on the way to the window.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,6 +21,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -61,12 +65,29 @@ double CpuSeconds(pid_t process)
     return total / 1e9;
 }
 
+// The process's peak resident set in kB, or -1.
+long PeakRssKb(pid_t process)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    double rssAfter = -1;
+    if (argc > 2 && std::strcmp(argv[1], "--peak-rss-after") == 0) {
+        rssAfter = std::atof(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s TITLE PROGRAM [ARGS...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--peak-rss-after SECONDS] TITLE PROGRAM [ARGS...]\n", argv[0]);
         return 1;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -93,7 +114,13 @@ int main(int argc, char** argv)
             XNextEvent(display, &event);
             if (event.type == MapNotify && HasTitle(display, event.xmap.window, argv[1])) {
                 const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-                std::printf("%.4f %.4f\n", elapsed.count(), CpuSeconds(child));
+                const double cpu = CpuSeconds(child);
+                if (rssAfter >= 0) {
+                    usleep(static_cast<useconds_t>(rssAfter * 1e6));
+                    std::printf("%.4f %.4f %ld\n", elapsed.count(), cpu, PeakRssKb(child));
+                } else {
+                    std::printf("%.4f %.4f\n", elapsed.count(), cpu);
+                }
                 result = 0;
                 shown = true;
             }

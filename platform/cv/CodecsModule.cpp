@@ -1,5 +1,6 @@
-// The image-codec module: the decoding part of cvLoadImage, kept out of the program so that the
-// program starts without OpenCV's image-codec library and everything that library pulls in.
+// The image-codec module: the decoding part of cvLoadImage and the encoding part of saving, kept out
+// of the program so that the program starts without OpenCV's image-codec library and everything
+// that library pulls in. Loading it registers the codecs' class with the COM runtime.
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -8,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cv/CodecsModuleEntry.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/cv/ImageCodecsClass.h"
 
 namespace {
 
@@ -28,9 +30,7 @@ std::vector<int> EncodeParameters(const std::string& extension)
     return {};
 }
 
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) IplImage* morvane_decode_image_v1(const char* path, int iscolor)
+IplImage* DecodeImage(const char* path, int iscolor)
 {
     IplImage* image = nullptr;
     try {
@@ -43,16 +43,14 @@ extern "C" __attribute__((visibility("default"))) IplImage* morvane_decode_image
         }
         return image;
     } catch (...) {
-        // Nothing may cross the module's C boundary: cv::Exception for undecodable or oversized
+        // Nothing may cross the module's boundary: cv::Exception for undecodable or oversized
         // files, std::bad_alloc for memory.
         if (image) cvReleaseImage(&image);
         return nullptr;
     }
 }
 
-extern "C" __attribute__((visibility("default"))) int morvane_encode_image_v1(const IplImage* image,
-                                                                             const char* extension,
-                                                                             EncodedBytesSink sink, void* context)
+int EncodeImage(const IplImage* image, const char* extension, EncodedBytesSink sink, void* context)
 {
     try {
         if (!image || !extension || !sink || image->depth != IPL_DEPTH_8U) return kEncodeFailed;
@@ -68,3 +66,24 @@ extern "C" __attribute__((visibility("default"))) int morvane_encode_image_v1(co
         return kEncodeFailed;
     }
 }
+
+class ImageCodecs final : public ComObject<ImageCodecs, IImageCodecs> {
+public:
+    void* FindInterface(REFIID iid) { return iid == IID_IImageCodecs ? static_cast<IImageCodecs*>(this) : nullptr; }
+    IplImage* Decode(const char* path, int iscolor) override { return DecodeImage(path, iscolor); }
+    int Encode(const IplImage* image, const char* extension, EncodedBytesSink sink, void* context) override
+    {
+        return EncodeImage(image, extension, sink, context);
+    }
+};
+
+HRESULT CreateImageCodecs(REFIID iid, void** object)
+{
+    return HandOut(new ImageCodecs, iid, object);
+}
+
+const ComClassRegistrar kCodecClasses({
+    {CLSID_ImageCodecs, u"Image Codecs", GUID_NULL, CLSCTX_INPROC_SERVER, CreateImageCodecs},
+});
+
+}  // namespace

@@ -1,20 +1,11 @@
 #include "platform/cv/ImageCodecs.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
-#include <dlfcn.h>
-
-#include <system_error>
-#include <type_traits>
+#include <mutex>
 #include <utility>
+#include <vector>
 
-#include "platform/cv/CodecsModuleEntry.h"
+#include "platform/com/ComRuntime.h"
 #include "platform/win/ProgramLocation.h"
-
-// The program calls what the module defines.
-static_assert(std::is_same_v<DecodeImageFn, decltype(&morvane_decode_image_v1)>);
-static_assert(std::is_same_v<EncodeImageFn, decltype(&morvane_encode_image_v1)>);
 
 namespace {
 
@@ -24,7 +15,7 @@ std::string& ModuleOverride()
     return path;
 }
 
-std::vector<std::string> ProgramModuleCandidates()
+std::vector<std::string> ModuleCandidates()
 {
     if (!ModuleOverride().empty()) return {ModuleOverride()};
     const std::string directory = ExecutableDirectory();
@@ -32,85 +23,63 @@ std::vector<std::string> ProgramModuleCandidates()
     return {directory + "/" MORVANE_CODECS_FILE, directory + "/" MORVANE_CODECS_DIR "/" MORVANE_CODECS_FILE};
 }
 
-ImageCodecsModule& ProgramModule()
+// The one reference the program holds, for the life of the process: the module stays loaded as
+// long (the image-codec libraries it brings in are not made to be unloaded).
+IImageCodecs* Codecs()
 {
-    static ImageCodecsModule module(ProgramModuleCandidates());
-    return module;
+    static IImageCodecs* const codecs = [] {
+        RegisterImageCodecsServer();
+        // Callers come on threads of every kind (the GUI's, the image read ahead at start).
+        const HRESULT initialised = CoInitialize(nullptr);
+        IImageCodecs* made = nullptr;
+        if (FAILED(CoCreateInstance(CLSID_ImageCodecs, nullptr, CLSCTX_INPROC_SERVER, IID_IImageCodecs,
+                                    reinterpret_cast<void**>(&made)))) {
+            made = nullptr;
+        }
+        if (SUCCEEDED(initialised)) CoUninitialize();
+        return made;
+    }();
+    return codecs;
+}
+
+IplImage* DecodeThroughCodecs(const char* path, int iscolor)
+{
+    return Codecs()->Decode(path, iscolor);
+}
+
+int EncodeThroughCodecs(const IplImage* image, const char* extension, EncodedBytesSink sink, void* context)
+{
+    return Codecs()->Encode(image, extension, sink, context);
 }
 
 }  // namespace
 
-ImageCodecsModule::ImageCodecsModule(std::vector<std::string> candidates) : m_candidates(std::move(candidates))
+void RegisterImageCodecsServer()
 {
-}
-
-ImageCodecsModule::~ImageCodecsModule()
-{
-    // A load still running when the process ends must not meet the libraries going away.
-    if (m_loader.joinable()) m_loader.join();
-}
-
-DecodeImageFn ImageCodecsModule::Decoder()
-{
-    std::call_once(m_loaded, [this] { Load(); });
-    return m_decoder;
-}
-
-EncodeImageFn ImageCodecsModule::Encoder()
-{
-    std::call_once(m_loaded, [this] { Load(); });
-    return m_encoder;
-}
-
-void ImageCodecsModule::StartLoading()
-{
-    std::call_once(m_started, [this] {
-        try {
-            m_loader = std::thread([this] { Decoder(); });
-        } catch (const std::system_error&) {
-            // No thread to spare: the first image loads the module instead.
-        }
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        InprocServer server;
+        server.candidates = ModuleCandidates();
+        // What the module's registrar registers (CodecsModule.cpp).
+        server.classes = {CLSID_ImageCodecs};
+        CoRegisterInprocServer(std::move(server));
     });
-}
-
-void ImageCodecsModule::Load()
-{
-    for (const std::string& path : m_candidates) {
-        // The module stays loaded for the rest of the process: the image-codec libraries it brings
-        // in are not made to be unloaded.
-        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) continue;
-        auto decode = reinterpret_cast<DecodeImageFn>(::dlsym(module, kCodecsModuleEntry));
-        auto encode = reinterpret_cast<EncodeImageFn>(::dlsym(module, kCodecsModuleEncodeEntry));
-        if (decode && encode) {
-            m_decoder = decode;
-            m_encoder = encode;
-            return;
-        }
-        // Another build's module, or no module at all.
-        ::dlclose(module);
-    }
 }
 
 DecodeImageFn ImageDecoder()
 {
-    return ProgramModule().Decoder();
+    return Codecs() ? DecodeThroughCodecs : nullptr;
 }
 
 EncodeImageFn ImageEncoder()
 {
-    return ProgramModule().Encoder();
+    return Codecs() ? EncodeThroughCodecs : nullptr;
 }
 
 void StartLoadingImageDecoder()
 {
-    // Loading holds the dynamic loader's lock throughout; begun before the event loop runs, it
-    // would hold up the libraries that showing the dialog loads.
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        QTimer::singleShot(0, application, [] { ProgramModule().StartLoading(); });
-    } else {
-        ProgramModule().StartLoading();
-    }
+    RegisterImageCodecsServer();
+    CoStartLoadingInprocServers();
 }
 
 void UseImageCodecsModule(const std::string& path)

@@ -10,3 +10,7 @@
 // all without reading more than the file's headers; the rest goes to `decode`, which reads the
 // opened file itself. A null `decode` loads nothing.
 IplImage* LoadImageFile(const char* filename, int iscolor, DecodeImageFn decode);
+
+// cvLoadImage's steps with the program's decoders (JPEG photos straight into the image, the rest
+// through the codec module), without looking for a picture made ahead.
+IplImage* LoadImageFileWithProgramDecoders(const char* filename, int iscolor);

@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 
-#include "platform/cv/CodecsModuleEntry.h"
+#include "platform/cv/ImageCodecsClass.h"
 #include "platform/cv/ImageCodecs.h"
 
 namespace {

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "platform/cv/DeclaredSize.h"
+#include "platform/cv/ImageAhead.h"
 #include "platform/cv/ImageFileLoader.h"
 #include "platform/cv/ImageFormat.h"
+#include "platform/cv/JpegStraight.h"
 
 namespace {
 
@@ -77,6 +79,14 @@ IplImage* CheckAndDecode(const char* filename, int iscolor, DecodeImageFn decode
     return decode(opened.c_str(), iscolor);
 }
 
+// JPEG photos straight into their image; the rest, and what that way declines, through the module.
+IplImage* DecodeJpegFirst(const char* path, int iscolor)
+{
+    if (IplImage* image = DecodeJpegStraight(path, iscolor)) return image;
+    const DecodeImageFn module = ImageDecoder();
+    return module ? module(path, iscolor) : nullptr;
+}
+
 }  // namespace
 
 IplImage* LoadImageFile(const char* filename, int iscolor, DecodeImageFn decode)
@@ -89,7 +99,14 @@ IplImage* LoadImageFile(const char* filename, int iscolor, DecodeImageFn decode)
     }
 }
 
+IplImage* LoadImageFileWithProgramDecoders(const char* filename, int iscolor)
+{
+    return LoadImageFile(filename, iscolor, DecodeJpegFirst);
+}
+
 IplImage* cvLoadImage(const char* filename, int iscolor)
 {
-    return LoadImageFile(filename, iscolor, ImageDecoder());
+    IplImage* image = nullptr;
+    if (TakeImageLoadedAhead(filename, iscolor, &image)) return image;
+    return LoadImageFileWithProgramDecoders(filename, iscolor);
 }

@@ -12,7 +12,7 @@ const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP* map, UINT message,
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 {
-    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr, nullptr}};
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr, nullptr, nullptr}};
     static const AFX_MSGMAP map = {nullptr, entries};
     return &map;
 }
@@ -42,6 +42,9 @@ LRESULT CCmdTarget::CallHandler(const AFX_MSGMAP_ENTRY& entry, WPARAM wParam, LP
         return (this->*entry.pfnMessage)(wParam, lParam);
     case AfxSig_vD:
         (this->*entry.pfnDrop)(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case AfxSig_vwl:
+        (this->*entry.pfnThread)(wParam, lParam);
         return 0;
     case AfxSig_end:
         break;

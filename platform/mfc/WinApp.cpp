@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
@@ -10,6 +12,7 @@
 #include "platform/mfc/Icon.h"
 #include "platform/mfc/QtMessageBox.h"
 #include "platform/mfc/QtText.h"
+#include "platform/mfc/QtTranslations.h"
 
 namespace {
 
@@ -96,12 +99,32 @@ BOOL AfxPreInitInstance(int argc, char** argv, int* pExitCode)
     return FALSE;
 }
 
+BOOL CWinApp::PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QCoreApplication* loop = QCoreApplication::instance();
+    if (!loop) return FALSE;
+    QMetaObject::invokeMethod(
+        loop,
+        [this, message, wParam, lParam] {
+            AfxRunGuarded([&] {
+                if (const AFX_MSGMAP_ENTRY* entry = AfxFindMessageEntry(GetMessageMap(), message, 0, 0)) {
+                    if (entry->nSig == AfxSig_vwl) CallHandler(*entry, wParam, lParam);
+                }
+            });
+        },
+        Qt::QueuedConnection);
+    return TRUE;
+}
+
 int AfxWinMain(int argc, char** argv)
 {
     // Only the program's name: Qt would take arguments such as "-style" out of the command line,
     // even a file of that name given after "--".
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication qtApp(qtArgc, argv);
+    // Made after the application, so that it leaves the application before the application goes.
+    QTranslator qtTexts;
+    AfxLoadQtTranslations(qtTexts, QLocale::system());
     AfxInstallQtMessageBoxes();
     // The program's loops end only when its own code ends them; closing the last image window
     // must not end a dialog's run behind its back.

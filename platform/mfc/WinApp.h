@@ -23,6 +23,12 @@ public:
     // The icon resource `nIDResource` at the platform's standard size, shared, or null.
     HICON LoadIcon(UINT nIDResource) const;
 
+    // Posts `message` to the application's own thread: its ON_THREAD_MESSAGE entry takes it once
+    // the event loop runs (a dialog's modal loop included), after what was posted before it.
+    // FALSE when there is no event loop to post to yet (before AfxWinMain made it). A handler's
+    // exception stops at the platform's guard.
+    BOOL PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
     // The platform's handler of the help command. The program ships no help file, so there is
     // nothing to open.
     void OnHelp();

@@ -18,7 +18,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 deb=$("$root/scripts/package.sh" "$1" "$work/out" | tail -1)
 [[ "$(basename "$deb")" == "morvane_${version}_$(dpkg --print-architecture).deb" ]] || fail "package named $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt5widgets5 libopencv-imgcodecs406 libsdl2-2.0-0 libavformat59; do
+for lib in libqt5widgets5 libopencv-imgcodecs406 libsdl2-2.0-0 libavformat59 qttranslations5-l10n; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 echo "ok   $(basename "$deb"), depends on: $depends"

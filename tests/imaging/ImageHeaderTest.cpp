@@ -14,6 +14,7 @@
 #include "platform/cv/DeclaredSize.h"
 #include "platform/cv/ImageFileLoader.h"
 #include "platform/cv/ImageFormat.h"
+#include "platform/cv/LegacyImageIO.h"
 #include "support/ImageFiles.h"
 #include "support/TempDir.h"
 
@@ -258,20 +259,29 @@ TEST(ImageFormat, AgreesWithOpenCvOnDamagedSignatures)
 {
     TempDir dir;
     std::mt19937 random(7);
+    int webpRefusedByOpenCv = 0;
     for (const auto& [what, original] : EncodedInEveryFormat()) {
         for (int round = 0; round < 40; ++round) {
             std::string bytes = original.substr(0, 300);
             const int changes = 1 + static_cast<int>(random() % 3);
             for (int i = 0; i < changes; ++i) bytes[random() % 16] = static_cast<char>(random());
             const bool ours = Recognise(bytes) != ImageFormat::None;
-            const bool opencv = cv::haveImageReader(dir.Write("probe", bytes));
+            const std::string file = dir.Write("probe", bytes);
+            const bool opencv = cv::haveImageReader(file);
             if (Recognise(bytes) == ImageFormat::WebP) {
-                EXPECT_TRUE(ours || !opencv) << what;
+                // Passed on by its signature: where libwebp's closer look refuses it, so does the load.
+                if (!opencv) {
+                    ++webpRefusedByOpenCv;
+                    IplImage* image = cvLoadImage(file.c_str(), CV_LOAD_IMAGE_COLOR);
+                    EXPECT_EQ(image, nullptr) << what << " changed to " << Hex(bytes.substr(0, 16));
+                    cvReleaseImage(&image);
+                }
             } else {
                 EXPECT_EQ(ours, opencv) << what << " changed to " << Hex(bytes.substr(0, 16));
             }
         }
     }
+    EXPECT_GT(webpRefusedByOpenCv, 0);  // the WebP case was met, not only promised
 }
 
 TEST(DeclaredSize, ReadsTheSizeOfFilesThatOpenCvWrote)

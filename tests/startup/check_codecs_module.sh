@@ -15,11 +15,9 @@ readelf -d "$program" | grep -E "NEEDED.*($media_libraries)" && fail "the progra
 ldd "$program" | grep -E "$media_libraries" && fail "a library of the program brings the media libraries"
 
 built=$(dirname "$program")/../$module_dir
+# Neither module has an entry of its own: loading one runs its registrar.
 [[ -f $built/morvane-codecs.so ]] || fail "no module at $built/morvane-codecs.so"
-nm -D --defined-only "$built/morvane-codecs.so" | grep ' morvane_decode_image_v1$' >/dev/null ||
-  fail "the codec module lacks its entry"
 ldd "$built/morvane-codecs.so" | grep libopencv_imgcodecs >/dev/null || fail "the codec module does not bring the image codecs"
-# The media module has no entry of its own: loading it runs its registrar.
 [[ -f $built/morvane-media.so ]] || fail "no module at $built/morvane-media.so"
 for library in libavcodec libSDL2 libturbojpeg; do
   ldd "$built/morvane-media.so" | grep $library >/dev/null || fail "the media module does not bring $library"

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "VideoTestSupport.h"
 
@@ -46,7 +45,7 @@ class CodecTest : public VideoTest, public ::testing::WithParamInterface<CodecCa
 TEST_P(CodecTest, EveryFrameReachesTheRendererInItsColour)
 {
     const std::string path = Clip(GetParam().clip);
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "this ffmpeg has no encoder for " << GetParam().clip;
+    SKIP_UNLESS_MADE(path);
     const std::vector<RecordedFrame> frames = PlayRecorded(path);
     EXPECT_EQ(frames.size(), 5u);
     for (const RecordedFrame& f : frames) {
@@ -73,7 +72,7 @@ class ReorderingCodecTest : public VideoTest, public ::testing::WithParamInterfa
 TEST_P(ReorderingCodecTest, EveryFrameArrivesOnceInOrder)
 {
     const std::string path = Clip(GetParam());
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "this ffmpeg has no encoder for " << GetParam();
+    SKIP_UNLESS_MADE(path);
     const std::vector<RecordedFrame> frames = PlayRecorded(path);
     ASSERT_EQ(frames.size(), 10u);
     for (size_t n = 0; n < frames.size(); ++n) {
@@ -84,11 +83,6 @@ TEST_P(ReorderingCodecTest, EveryFrameArrivesOnceInOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, ReorderingCodecTest,
-                         ::testing::Values("reorder-h264.avi", "reorder-mpeg4.avi", "reorder-mpeg2video.avi"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             return name.substr(8, name.size() - 12);  // between "reorder-" and ".avi"
-                         });
+INSTANTIATE_TEST_SUITE_P(Codecs, ReorderingCodecTest, ::testing::ValuesIn(kReorderingClips), ReorderingClipName);
 
 }  // namespace

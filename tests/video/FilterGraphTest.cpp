@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "VideoTestSupport.h"
-#include "platform/media/MediaGraph.h"
+#include "platform/media/graph/MediaGraph.h"
 #include "video/AviChain.h"
 #include "video/AviPlayer.h"
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -71,8 +70,7 @@ struct ClipCase {
     std::function<void(std::string&)> damage;
     const char* message;  // the stage message, or null when the clip plays
     // The centre colour of each frame that must arrive, in order: R, G, B as in colours.avi (3 red,
-    // 3 green, 3 blue at 10 fps), W for white, written over the frame. Null: any prefix of
-    // colours.avi's frames may arrive.
+    // 3 green, 3 blue at 10 fps), W for white, written over the frame.
     const char* frames;
     // Frames up to this one arrive at their own times (frame i at i/10 s); later ones in order.
     int timedFrames;
@@ -92,12 +90,15 @@ const ClipCase kClips[] = {
          Put32(avi, ChunkData(avi, "strh") + kStreamLength, 0xFFFFFFFF);
      },
      nullptr, "RRRGGGBBB", 9},
+    // libavformat reads the first frame where the stream starts, then follows the index, whose every
+    // entry lies past the end: the other frames are not reached (ffmpeg's own tools give the same
+    // one frame), and the stream ends.
     {"index pointing past the end", "colours.avi",
      [](std::string& avi) {
          for (size_t entry = ChunkData(avi, "idx1"); entry + kIndexEntrySize <= avi.size(); entry += kIndexEntrySize)
              Put32(avi, entry + kIndexEntryOffset, 0x7FFFFFF0);
      },
-     nullptr, nullptr, 9},
+     nullptr, "R", 1},
     // The decoder opens for the declared codec and every packet fails to decode: nothing is shown,
     // and the stream still ends.
     {"MJPEG frames declared as H.264", "codec-mjpeg.avi", [](std::string& avi) { DeclareCodec(avi, "H264"); }, nullptr,
@@ -155,8 +156,7 @@ TEST_P(HostileClipTest, EndsInItsMessageOrPlaysWhatTheFileHolds)
         EXPECT_EQ(recording->endOfStreams, 1);
     }
     const std::vector<RecordedFrame> frames = recording->Frames();
-    const std::string all = "RRRGGGBBB";
-    const std::string expected = c.frames ? c.frames : all.substr(0, std::min(frames.size(), all.size()));
+    const std::string expected = c.frames;
     ASSERT_EQ(frames.size(), expected.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));

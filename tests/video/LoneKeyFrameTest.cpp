@@ -1,7 +1,7 @@
 // A key frame decoded on its own gives its picture at once, where the stream's decoder, fed the same
 // packet, holds it back to reorder: the first picture need not wait for the frames after it.
 
-#include "platform/media/LoneKeyFrame.h"
+#include "platform/media/decoding/LoneKeyFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "platform/media/DecoderContext.h"
-#include "VideoFixtures.h"
+#include "platform/media/decoding/DecoderContext.h"
+#include "VideoTestSupport.h"
 
 namespace {
 
@@ -55,6 +55,7 @@ class LoneKeyFrameTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(LoneKeyFrameTest, GivesTheFirstPictureWhereTheStreamsDecoderHoldsItBack)
 {
     const std::string path = Clip(GetParam());
+    SKIP_UNLESS_MADE(path);
     const FirstPacket first = ReadFirstPacket(path);
     ASSERT_NE(first.stream, nullptr) << path;
     const AVCodecParameters& par = *first.stream->codecpar;
@@ -74,12 +75,7 @@ TEST_P(LoneKeyFrameTest, GivesTheFirstPictureWhereTheStreamsDecoderHoldsItBack)
     EXPECT_NEAR(picture->data[0][picture->linesize[0] * (picture->height / 2) + picture->width / 2], 16, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, LoneKeyFrameTest,
-                         ::testing::Values("reorder-h264.avi", "reorder-mpeg4.avi", "reorder-mpeg2video.avi"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             return name.substr(8, name.size() - 12);
-                         });
+INSTANTIATE_TEST_SUITE_P(Codecs, LoneKeyFrameTest, ::testing::ValuesIn(kReorderingClips), ReorderingClipName);
 
 TEST(LoneKeyFrame, OnlyCodecsThatReorderHoldFramesBack)
 {

@@ -9,52 +9,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/TempDir.h"
 #include "VideoTestSupport.h"
 #include "X11Window.h"
-#include "platform/win/TextConversion.h"
-#include "video/AviChain.h"
-#include "platform/media/FramePool.h"
-#include "platform/media/GraphBasics.h"
-#include "platform/media/SdlVideoWindow.h"
+#include "video/ClipGraph.h"
+#include "platform/media/decoding/FramePool.h"
+#include "platform/media/graph/GraphBasics.h"
+#include "platform/media/display/SdlVideoWindow.h"
 
 namespace {
 
-// The player's chain, built with the same builder, held open so that the test can reach the
-// renderer.
-class Graph {
-public:
-    explicit Graph(const std::string& path)
-    {
-        CoInitialize(nullptr);
-        CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, reinterpret_cast<void**>(&builder));
-        builder->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
-        builder->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events));
-        std::u16string wide(path.size() + 1, u'\0');
-        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-        rendered = BuildAviChain(builder, wide.c_str()) ? E_FAIL : S_OK;
-        IBaseFilter* renderer = nullptr;
-        if (SUCCEEDED(builder->FindFilterByName(u"Video Renderer", &renderer))) {
-            renderer->QueryInterface(IID_IQualProp, reinterpret_cast<void**>(&stats));
-            renderer->Release();
-        }
-    }
-    ~Graph()
-    {
-        SafeRelease(stats);
-        SafeRelease(events);
-        SafeRelease(control);
-        SafeRelease(builder);
-        CoUninitialize();
-    }
-
-    IGraphBuilder* builder = nullptr;
-    IMediaControl* control = nullptr;
-    IMediaEvent* events = nullptr;
-    IQualProp* stats = nullptr;
-    HRESULT rendered = E_FAIL;
-};
+// Frames that may still go on screen after the window was closed or destroyed, while the news
+// reaches the display thread: half a second of the clips' 25 fps, on a loaded machine.
+constexpr int kFramesInFlight = 12;
 
 class SdlRendererTest : public VideoTest {
 protected:
@@ -76,16 +46,15 @@ TEST_F(SdlRendererTest, PlayerReturnsOnlyAfterTheClipHasPlayed)
 
 TEST_F(SdlRendererTest, EveryFrameIsShownOrAccountedForAndTheWindowStaysAfterTheEnd)
 {
-    Graph graph(Clip("one-second.avi"));
-    ASSERT_EQ(graph.rendered, S_OK);
-    ASSERT_NE(graph.stats, nullptr);
-    graph.control->Run();
+    ClipGraph graph(Clip("one-second.avi"));
+    ASSERT_TRUE(graph.Built());
+    graph.Control()->Run();
     long code = 0;
-    EXPECT_EQ(graph.events->WaitForCompletion(INFINITE, &code), S_OK);
+    EXPECT_EQ(graph.Events()->WaitForCompletion(INFINITE, &code), S_OK);
     EXPECT_EQ(code, EC_COMPLETE);
     int drawn = 0, dropped = 0;
-    graph.stats->get_FramesDrawn(&drawn);
-    graph.stats->get_FramesDroppedInRenderer(&dropped);
+    graph.Stats()->get_FramesDrawn(&drawn);
+    graph.Stats()->get_FramesDroppedInRenderer(&dropped);
     EXPECT_GE(drawn, 1);
     EXPECT_EQ(drawn + dropped, 25);
     // Still there with its last frame until the graph goes: the user can close it.
@@ -100,11 +69,11 @@ TEST_F(SdlRendererTest, WindowShowsTheClipsColour)
     for (const char* clip :
          {"codec-mjpeg.avi", "codec-mjpeg-422.avi", "codec-mpeg4.avi", "codec-rawvideo.avi", "codec-mpeg4-odd-width.avi"}) {
         SCOPED_TRACE(clip);
-        Graph graph(Clip(clip));
-        ASSERT_EQ(graph.rendered, S_OK);
-        graph.control->Run();
+        ClipGraph graph(Clip(clip));
+        ASSERT_TRUE(graph.Built());
+        graph.Control()->Run();
         long code = 0;
-        graph.events->WaitForCompletion(INFINITE, &code);
+        graph.Events()->WaitForCompletion(INFINITE, &code);
         unsigned char rgb[3] = {};
         // The last frame stays on screen after the end. The X server may take a moment to show it,
         // and windows of tests running beside this one may briefly cover it: read until it shows.
@@ -123,21 +92,25 @@ TEST_F(SdlRendererTest, WindowShowsTheClipsColour)
 
 TEST_F(SdlRendererTest, ClosingTheWindowEndsPlayback)
 {
-    Graph graph(Clip("ten-seconds.avi"));
-    ASSERT_EQ(graph.rendered, S_OK);
-    graph.control->Run();
+    ClipGraph graph(Clip("ten-seconds.avi"));
+    ASSERT_TRUE(graph.Built());
+    graph.Control()->Run();
     long code = 0;
-    // Wait for the window to be on screen, then close it; playback must end long before 10 s.
-    while (graph.events->WaitForCompletion(50, &code) == E_ABORT) {
+    // Wait for the window to be on screen, then close it.
+    int drawnAtClose = 0;
+    bool closed = false;
+    while (!closed && graph.Events()->WaitForCompletion(50, &code) == E_ABORT) {
         int drawn = 0;
-        graph.stats->get_FramesDrawn(&drawn);
-        if (drawn > 0 && CloseWindowTitled("ten-seconds.avi")) break;
+        graph.Stats()->get_FramesDrawn(&drawn);
+        closed = drawn > 0 && CloseWindowTitled("ten-seconds.avi");
+        graph.Stats()->get_FramesDrawn(&drawnAtClose);
     }
-    EXPECT_EQ(graph.events->WaitForCompletion(INFINITE, &code), S_OK);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(graph.Events()->WaitForCompletion(INFINITE, &code), S_OK);
     EXPECT_EQ(code, EC_USERABORT);
     int drawn = 0;
-    graph.stats->get_FramesDrawn(&drawn);
-    EXPECT_LT(drawn, 250);
+    graph.Stats()->get_FramesDrawn(&drawn);
+    EXPECT_LE(drawn, drawnAtClose + kFramesInFlight);
 }
 
 // Letting go of a graph in the middle of playback stops it: every thread ends, the window goes,
@@ -145,12 +118,12 @@ TEST_F(SdlRendererTest, ClosingTheWindowEndsPlayback)
 TEST_F(SdlRendererTest, ReleasingAPlayingGraphEndsEverything)
 {
     {
-        Graph graph(Clip("ten-seconds.avi"));
-        ASSERT_EQ(graph.rendered, S_OK);
-        graph.control->Run();
+        ClipGraph graph(Clip("ten-seconds.avi"));
+        ASSERT_TRUE(graph.Built());
+        graph.Control()->Run();
         long code = 0;
         int drawn = 0;
-        while (drawn < 3 && graph.events->WaitForCompletion(20, &code) == E_ABORT) graph.stats->get_FramesDrawn(&drawn);
+        while (drawn < 3 && graph.Events()->WaitForCompletion(20, &code) == E_ABORT) graph.Stats()->get_FramesDrawn(&drawn);
         EXPECT_GE(drawn, 3);
         unsigned char rgb[3];
         EXPECT_TRUE(WindowCentrePixel("ten-seconds.avi", rgb));
@@ -161,40 +134,52 @@ TEST_F(SdlRendererTest, ReleasingAPlayingGraphEndsEverything)
 
 TEST_F(SdlRendererTest, StopThenRunPlaysFromTheStartAgain)
 {
-    Graph graph(Clip("one-second.avi"));
-    ASSERT_EQ(graph.rendered, S_OK);
+    ClipGraph graph(Clip("one-second.avi"));
+    ASSERT_TRUE(graph.Built());
     long code = 0;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        graph.control->Run();
-        EXPECT_EQ(graph.events->WaitForCompletion(INFINITE, &code), S_OK);
+        graph.Control()->Run();
+        EXPECT_EQ(graph.Events()->WaitForCompletion(INFINITE, &code), S_OK);
         EXPECT_EQ(code, EC_COMPLETE);
         int drawn = 0, dropped = 0;
-        graph.stats->get_FramesDrawn(&drawn);
-        graph.stats->get_FramesDroppedInRenderer(&dropped);
+        graph.Stats()->get_FramesDrawn(&drawn);
+        graph.Stats()->get_FramesDroppedInRenderer(&dropped);
         EXPECT_EQ(drawn + dropped, 25);
-        graph.control->Stop();
-        EXPECT_EQ(graph.events->WaitForCompletion(0, &code), VFW_E_WRONG_STATE);
+        graph.Control()->Stop();
+        EXPECT_EQ(graph.Events()->WaitForCompletion(0, &code), VFW_E_WRONG_STATE);
     }
 }
 
-// SDL's video, once up, stays up for the process, so the display is taken away in a fresh process.
+// A display no server answers, or none at all (where SDL would fall back to a driver that shows
+// nothing and play unseen): the renderer refuses to connect. SDL's video, once up, stays up for
+// the process, so each display is taken away in a fresh process.
 TEST_F(SdlRendererTest, WithoutADisplayNoRendererConnects)
 {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<const char*, const char*>> environment;  // null: unset
+    };
+    const Case cases[] = {
+        {"a display no server answers", {{"DISPLAY", ":987"}, {"SDL_VIDEODRIVER", "x11"}}},
+        {"no display at all", {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}}},
+    };
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(
-        {
-            ::setenv("DISPLAY", ":987", 1);  // a display no server answers
-            ::setenv("SDL_VIDEODRIVER", "x11", 1);
-            bool ok = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EXIT(
             {
-                AviPlayer player(CString(Clip("one-second.avi").c_str()), true);
-                ok = boxes.boxes.size() == 1 && boxes.boxes[0].text == "Unable to connect to renderer" &&
-                     player.GetFilterNames().size() == 3;
-            }
-            std::exit(ok && ComLiveObjectCount() == 0 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+                for (const auto& [name, value] : c.environment) value ? ::setenv(name, value, 1) : ::unsetenv(name);
+                bool ok = false;
+                {
+                    AviPlayer player(CString(Clip("one-second.avi").c_str()), true);
+                    ok = boxes.boxes.size() == 1 && boxes.boxes[0].text == "Unable to connect to renderer" &&
+                         player.GetFilterNames().size() == 3;
+                }
+                std::exit(ok && ComLiveObjectCount() == 0 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace
@@ -206,41 +191,41 @@ using Clock = std::chrono::steady_clock;
 // Waits, letting the graph act on what its renderer asks (pause, resume), until `done` holds or
 // the graph ended; false when it ended first or 10 s passed.
 template <class Done>
-bool WaitWhilePlaying(Graph& graph, Done done)
+bool WaitWhilePlaying(ClipGraph& graph, Done done)
 {
     const auto giveUp = Clock::now() + std::chrono::seconds(10);
     long code = 0;
     while (!done()) {
-        if (graph.events->WaitForCompletion(10, &code) != E_ABORT || Clock::now() > giveUp) return false;
+        if (graph.Events()->WaitForCompletion(10, &code) != E_ABORT || Clock::now() > giveUp) return false;
     }
     return true;
 }
 
-int Drawn(Graph& graph)
+int Drawn(ClipGraph& graph)
 {
     int drawn = 0;
-    graph.stats->get_FramesDrawn(&drawn);
+    graph.Stats()->get_FramesDrawn(&drawn);
     return drawn;
 }
 
-int Dropped(Graph& graph)
+int Dropped(ClipGraph& graph)
 {
     int dropped = 0;
-    graph.stats->get_FramesDroppedInRenderer(&dropped);
+    graph.Stats()->get_FramesDroppedInRenderer(&dropped);
     return dropped;
 }
 
-FILTER_STATE StateOf(Graph& graph)
+FILTER_STATE StateOf(ClipGraph& graph)
 {
     FILTER_STATE state = State_Stopped;
-    graph.control->GetState(0, &state);
+    graph.Control()->GetState(0, &state);
     return state;
 }
 
 // Runs `graph` and waits until its window is on screen with a few frames shown.
-bool RunUntilShown(Graph& graph, const char* title)
+bool RunUntilShown(ClipGraph& graph, const char* title)
 {
-    graph.control->Run();
+    graph.Control()->Run();
     unsigned char rgb[3];
     return WaitWhilePlaying(graph, [&] { return Drawn(graph) >= 3 && WindowCentrePixel(title, rgb); });
 }
@@ -251,8 +236,8 @@ TEST_F(SdlRendererTest, TheWindowIsTitledWithTheClipsFileName)
 {
     TempDir dir;
     const std::string name = "vidéo ünïcødé €.avi";
-    Graph graph(dir.Write(name, ReadFile(Clip("one-second.avi"))));
-    ASSERT_EQ(graph.rendered, S_OK);
+    ClipGraph graph(dir.Write(name, ReadFile(Clip("one-second.avi"))));
+    ASSERT_TRUE(graph.Built());
     ASSERT_TRUE(RunUntilShown(graph, name.c_str()));
 }
 
@@ -301,8 +286,8 @@ TEST_F(SdlRendererTest, TheWindowAppearsBlackWhenCuedAndShowsItsFirstPictureOnce
 // dropped for the pause, and the end comes as much later as the pause lasted.
 TEST_F(SdlRendererTest, SpacePausesAndResumesWithoutDroppingAFrame)
 {
-    Graph graph(Clip("one-second.avi"));
-    ASSERT_EQ(graph.rendered, S_OK);
+    ClipGraph graph(Clip("one-second.avi"));
+    ASSERT_TRUE(graph.Built());
     const auto begin = Clock::now();
     ASSERT_TRUE(RunUntilShown(graph, "one-second.avi"));
     ASSERT_TRUE(PressKeyInWindowTitled("one-second.avi", "space"));
@@ -323,7 +308,7 @@ TEST_F(SdlRendererTest, SpacePausesAndResumesWithoutDroppingAFrame)
     ASSERT_TRUE(WaitWhilePlaying(graph, [&] { return Drawn(graph) > drawnAtPause + 1; }));
     EXPECT_EQ(Dropped(graph), droppedAtPause);
     long code = 0;
-    EXPECT_EQ(graph.events->WaitForCompletion(INFINITE, &code), S_OK);
+    EXPECT_EQ(graph.Events()->WaitForCompletion(INFINITE, &code), S_OK);
     EXPECT_EQ(code, EC_COMPLETE);
     EXPECT_EQ(Drawn(graph) + Dropped(graph), 25);
     EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(990) + paused);
@@ -334,12 +319,12 @@ TEST_F(SdlRendererTest, EscapeAndQCloseTheWindow)
 {
     for (const char* key : {"Escape", "q"}) {
         SCOPED_TRACE(key);
-        Graph graph(Clip("ten-seconds.avi"));
-        ASSERT_EQ(graph.rendered, S_OK);
+        ClipGraph graph(Clip("ten-seconds.avi"));
+        ASSERT_TRUE(graph.Built());
         ASSERT_TRUE(RunUntilShown(graph, "ten-seconds.avi"));
         ASSERT_TRUE(PressKeyInWindowTitled("ten-seconds.avi", key));
         long code = 0;
-        EXPECT_EQ(graph.events->WaitForCompletion(5000, &code), S_OK);
+        EXPECT_EQ(graph.Events()->WaitForCompletion(5000, &code), S_OK);
         EXPECT_EQ(code, EC_USERABORT);
         unsigned char rgb[3];
         EXPECT_FALSE(WindowCentrePixel("ten-seconds.avi", rgb));
@@ -352,8 +337,8 @@ TEST_F(SdlRendererTest, EscapeAndQCloseTheWindow)
 TEST_F(SdlRendererTest, FTogglesFullScreen)
 {
     if (!WindowManagerRuns()) GTEST_SKIP() << "no window manager on this display";
-    Graph graph(Clip("ten-seconds.avi"));
-    ASSERT_EQ(graph.rendered, S_OK);
+    ClipGraph graph(Clip("ten-seconds.avi"));
+    ASSERT_TRUE(graph.Built());
     ASSERT_TRUE(RunUntilShown(graph, "ten-seconds.avi"));
     int width = 0, height = 0;
     ASSERT_TRUE(WindowSizeTitled("ten-seconds.avi", &width, &height));
@@ -386,14 +371,15 @@ TEST_F(SdlRendererTest, FTogglesFullScreen)
 // unseen; the process survives the X errors its remains could raise.
 TEST_F(SdlRendererTest, AWindowDestroyedFromOutsideEndsPlayback)
 {
-    Graph graph(Clip("ten-seconds.avi"));
-    ASSERT_EQ(graph.rendered, S_OK);
+    ClipGraph graph(Clip("ten-seconds.avi"));
+    ASSERT_TRUE(graph.Built());
     ASSERT_TRUE(RunUntilShown(graph, "ten-seconds.avi"));
     ASSERT_TRUE(DestroyWindowTitled("ten-seconds.avi"));
+    const int drawnAtDestroy = Drawn(graph);
     long code = 0;
-    EXPECT_EQ(graph.events->WaitForCompletion(5000, &code), S_OK);
+    EXPECT_EQ(graph.Events()->WaitForCompletion(5000, &code), S_OK);
     EXPECT_EQ(code, EC_USERABORT);
-    EXPECT_LT(Drawn(graph), 250);
+    EXPECT_LE(Drawn(graph), drawnAtDestroy + kFramesInFlight);
 }
 
 // Two windows play at once; the events of each reach only its own: a key in one pauses only its
@@ -403,40 +389,21 @@ TEST_F(SdlRendererTest, TwoWindowsEachTakeTheirOwnEvents)
     TempDir dir;
     const std::string first = dir.Write("first.avi", ReadFile(Clip("ten-seconds.avi")));
     const std::string second = dir.Write("second.avi", ReadFile(Clip("ten-seconds.avi")));
-    Graph one(first), two(second);
-    ASSERT_EQ(one.rendered, S_OK);
-    ASSERT_EQ(two.rendered, S_OK);
+    ClipGraph one(first), two(second);
+    ASSERT_TRUE(one.Built());
+    ASSERT_TRUE(two.Built());
     ASSERT_TRUE(RunUntilShown(one, "first.avi"));
     ASSERT_TRUE(RunUntilShown(two, "second.avi"));
     ASSERT_TRUE(PressKeyInWindowTitled("second.avi", "space"));
     ASSERT_TRUE(WaitWhilePlaying(two, [&] { return StateOf(two) == State_Paused; }));
     long code = 0;
-    EXPECT_EQ(one.events->WaitForCompletion(300, &code), E_ABORT);
+    EXPECT_EQ(one.Events()->WaitForCompletion(300, &code), E_ABORT);
     EXPECT_EQ(StateOf(one), State_Running);
     ASSERT_TRUE(CloseWindowTitled("first.avi"));
-    EXPECT_EQ(one.events->WaitForCompletion(5000, &code), S_OK);
+    EXPECT_EQ(one.Events()->WaitForCompletion(5000, &code), S_OK);
     EXPECT_EQ(code, EC_USERABORT);
-    EXPECT_EQ(two.events->WaitForCompletion(300, &code), E_ABORT);
+    EXPECT_EQ(two.Events()->WaitForCompletion(300, &code), E_ABORT);
     EXPECT_EQ(StateOf(two), State_Paused);
     unsigned char rgb[3];
     EXPECT_TRUE(WindowCentrePixel("second.avi", rgb));
-}
-
-// With no display at all SDL would fall back to a driver that shows nothing and play unseen; the
-// renderer refuses instead.
-TEST_F(SdlRendererTest, WithNoDisplayAtAllNoRendererConnects)
-{
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(
-        {
-            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
-            bool ok = false;
-            {
-                AviPlayer player(CString(Clip("one-second.avi").c_str()), true);
-                ok = boxes.boxes.size() == 1 && boxes.boxes[0].text == "Unable to connect to renderer" &&
-                     player.GetFilterNames().size() == 3;
-            }
-            std::exit(ok && ComLiveObjectCount() == 0 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
 }

@@ -3,7 +3,7 @@
 // must leave to libavcodec is declined. Frames are made here with TurboJPEG's own encoder (every
 // sampling, progressive) and libavcodec's (lossless), then altered where no encoder makes the kind.
 
-#include "platform/media/TurboJpegDecoder.h"
+#include "platform/media/decoding/TurboJpegDecoder.h"
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>

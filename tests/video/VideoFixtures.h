@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/com/ComRuntime.h"
-#include "platform/media/FilterInternal.h"
+#include "platform/media/filters/FilterInternal.h"
 
 std::string Clip(const std::string& name);
 std::string ReadFile(const std::string& path);

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Image benchmark: bench/photo/run.sh [BUILD_DIR] (default build/release; build with benchmarks).
+# On an X server of its own (Xvfb 1920x1080, the screen of a laptop), with a 6000x4000 JPEG photo
+# of 7.7 MB that ImageMagick makes deterministically (a plasma fractal with fine noise: detail
+# everywhere, as a photo has), prints:
+#  1. Opening the photo: `morvane PHOTO` until its window "Immagine Originale" is mapped, against
+#     `feh PHOTO` until its window is mapped, taking turns, median of RUNS (default 5) each, and the
+#     ratio (goal <= 1.0).
+#  2. Memory: the program's peak resident set with the photo open less the program's own started
+#     without a file, in copies of the decoded picture (6000 x 4000 x 3 bytes; goal <= 3.3), and
+#     feh's whole peak beside it. Read one second after the window is mapped (VmHWM).
+#  3. Where the time of opening goes, step by step in the program's set-up (show_bench open).
+#  4. From a processing click to the result painted, at 6000x4000 and 3840x2160: the program's image
+#     windows and OpenCV's HighGUI in the same run, each against memcpy of the picture (show_bench
+#     click; goal program <= 0.5x HighGUI at 6000x4000).
+# feh is installed from scripts/packages-bench.txt when missing.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=$(cd "${1:-$root/build/release}" && pwd)
+runs=${RUNS:-5}
+program=$build/app/morvane
+timer=$build/bench/startup/startup_time
+shower=$build/bench/photo/show_bench
+for tool in "$program" "$timer" "$shower"; do
+  [[ -x "$tool" ]] || { echo "missing $tool: build with -DMORVANE_BUILD_BENCHMARKS=ON" >&2; exit 1; }
+done
+
+if [[ -z "${MORVANE_BENCH_DISPLAY:-}" ]]; then
+  "$root/scripts/install-deps.sh" "$root/scripts/packages-bench.txt"
+  export MORVANE_BENCH_DISPLAY=1
+  exec "$root/scripts/with-xvfb.sh" 1920x1080 "$0" "$build"
+fi
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+
+photos=$build/bench/photo/photos
+mkdir -p "$photos"
+photo=$photos/photo-6000x4000.jpg
+photo4k=$photos/photo-3840x2160.jpg
+if [[ ! -s "$photo" ]]; then
+  convert -seed 7 -size 1500x1000 plasma:fractal -resize 6000x4000 -seed 7 -attenuate 0.28 +noise Gaussian \
+    -quality 90 "$photo"
+fi
+[[ -s "$photo4k" ]] || convert "$photo" -resize '3840x2160!' -quality 90 "$photo4k"
+
+median() { tr ' ' '\n' | grep . | sort -n | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'; }
+# startup_time prints: seconds to the window, CPU seconds by then, peak RSS in kB one second later.
+measure() { "$timer" --peak-rss-after 1 "$@" 2>/dev/null; }
+
+declare -A wall rss
+names=(morvane feh idle)
+for _ in $(seq "$runs"); do
+  read -r s _ kb < <(measure "Immagine Originale" "$program" "$photo"); wall[morvane]+="$s "; rss[morvane]+="$kb "
+  read -r s _ kb < <(measure fehphoto feh --title fehphoto "$photo"); wall[feh]+="$s "; rss[feh]+="$kb "
+  read -r s _ kb < <(measure Morvane "$program"); wall[idle]+="$s "; rss[idle]+="$kb "
+done
+declare -A med_wall med_rss
+for name in "${names[@]}"; do
+  med_wall[$name]=$(median <<<"${wall[$name]}")
+  med_rss[$name]=$(median <<<"${rss[$name]}")
+done
+
+picture_kb=$((6000 * 4000 * 3 / 1024))
+echo "opening a 6000x4000 JPEG of $(($(stat -c %s "$photo") / 1000)) kB until its window is mapped, median of $runs" \
+  "(load average: $(cut -d' ' -f1-3 /proc/loadavg))"
+printf '  %-24s %9s   %s\n' "" "ms" "each run"
+for name in morvane feh; do
+  printf '  %-24s %9.0f   %s\n' "$name PHOTO" "$(awk -v t="${med_wall[$name]}" 'BEGIN { print t * 1000 }')" \
+    "$(tr ' ' '\n' <<<"${wall[$name]}" | grep . | awk '{ printf "%s%.0f", (NR > 1 ? " " : ""), $1 * 1000 }')"
+done
+awk -v m="${med_wall[morvane]}" -v f="${med_wall[feh]}" 'BEGIN { printf "  ratio morvane / feh: %.2f (goal <= 1.00)\n", m / f }'
+echo
+echo "memory, peak resident set (VmHWM) one second after the window is mapped, median of $runs"
+printf '  %-40s %6.0f MB\n' "morvane PHOTO" "$(awk -v k="${med_rss[morvane]}" 'BEGIN { print k / 1024 }')"
+printf '  %-40s %6.0f MB\n' "morvane started without a file" "$(awk -v k="${med_rss[idle]}" 'BEGIN { print k / 1024 }')"
+printf '  %-40s %6.0f MB\n' "feh PHOTO (the whole process)" "$(awk -v k="${med_rss[feh]}" 'BEGIN { print k / 1024 }')"
+awk -v p="${med_rss[morvane]}" -v i="${med_rss[idle]}" -v c="$picture_kb" \
+  'BEGIN { printf "  photo open less idle: %.2f copies of the decoded picture (%d MB each; goal <= 3.30)\n", (p - i) / c, c / 1024 }'
+echo
+"$shower" open "$photo" 2>/dev/null
+echo
+"$shower" click "$photo" "$photo4k" 2>/dev/null

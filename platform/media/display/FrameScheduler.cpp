@@ -1,0 +1,171 @@
+#include "platform/media/display/FrameScheduler.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace {
+
+int MillisecondsUntil(REFERENCE_TIME due, REFERENCE_TIME now)
+{
+    if (due <= now) return 0;
+    return static_cast<int>(std::min<REFERENCE_TIME>((due - now + 9999) / 10000, FrameScheduler::kIdleWaitMs));
+}
+
+}  // namespace
+
+void FrameScheduler::Run(REFERENCE_TIME start)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_running && m_paused) {
+        // Whatever was due after the pause is due that much later: nothing turns late by pausing.
+        m_origin += start - m_runStart;
+        m_runStart = start;
+        m_paused = false;
+        return;
+    }
+    if (m_running) return;
+    m_origin = m_runStart = start;
+    m_running = true;
+    m_paused = false;
+    m_endOfStream = false;
+    m_completed = false;
+    m_lastStart = 0;
+    m_lastStop = 0;
+    m_drawn = 0;
+    m_dropped = 0;
+    m_firstFrameDelayMs = -1;
+}
+
+void FrameScheduler::Pause()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_running) m_paused = true;
+}
+
+void FrameScheduler::Stop()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_running = false;
+    m_paused = false;
+    m_queue.clear();
+    m_changed.notify_all();
+}
+
+bool FrameScheduler::Close()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    const bool underWay = m_running && !m_completed && !m_closed;
+    m_closed = true;
+    m_queue.clear();
+    m_changed.notify_all();
+    return underWay;
+}
+
+HRESULT FrameScheduler::Push(FramePtr frame, REFERENCE_TIME start, REFERENCE_TIME stop)
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_changed.wait(hold, [&] { return !m_running || m_closed || m_queue.size() < kQueueLength; });
+    if (!m_running || m_closed) return S_FALSE;
+    m_queue.push_back({std::move(frame), start, stop});
+    m_changed.notify_all();
+    return S_OK;
+}
+
+bool FrameScheduler::Full() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_queue.size() >= kQueueLength;
+}
+
+void FrameScheduler::EndOfStream()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_endOfStream = true;
+    m_changed.notify_all();
+}
+
+bool FrameScheduler::WaitForFirstFrame(int timeoutMs)
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    return m_changed.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] {
+        return !m_running || m_closed || m_endOfStream || m_drawn > 0 || !m_queue.empty();
+    });
+}
+
+FrameScheduler::Step FrameScheduler::Next(REFERENCE_TIME now)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    Step step;
+    if (!m_running || m_paused || m_closed) return step;
+    // The stream's clock starts with its first frame: when decoding starts up later than Run, the
+    // origin moves rather than the first frames being dropped as late (the platform prerolls its
+    // renderers before it starts the clock, to the same effect). Through the start-up that follows
+    // the clock also waits for a late frame: decoders start slower than they go on (their threads
+    // fill up, their memory is touched for the first time, the window system takes in its first
+    // picture), and skipping frames there would lose them on a machine that keeps up afterwards.
+    const bool startingUp = !m_queue.empty() && (m_drawn == 0 || m_queue.front().start < kStartUp);
+    if (startingUp && now > m_origin + m_queue.front().start) m_origin = now - m_queue.front().start;
+    // A frame whose successor is already due is late: skip it to catch up with the clock.
+    while (m_queue.size() >= 2 && now + kEarlyTolerance >= m_origin + m_queue[1].start) {
+        m_queue.pop_front();
+        ++m_dropped;
+        m_changed.notify_all();
+    }
+    if (!m_queue.empty()) {
+        const REFERENCE_TIME due = m_origin + m_queue.front().start;
+        if (now + kEarlyTolerance < due) {
+            step.waitMs = MillisecondsUntil(due, now);
+            return step;
+        }
+        step.kind = Step::Show;
+        step.frame = std::move(m_queue.front().frame);
+        m_lastStart = m_queue.front().start;
+        m_lastStop = m_queue.front().stop;
+        m_queue.pop_front();
+        m_changed.notify_all();
+        return step;
+    }
+    if (m_endOfStream && !m_completed) {
+        const REFERENCE_TIME end = m_origin + m_lastStop;
+        if (now < end) {
+            step.waitMs = MillisecondsUntil(end, now);
+            return step;
+        }
+        m_completed = true;
+        step.kind = Step::Complete;
+    }
+    return step;
+}
+
+void FrameScheduler::Shown(REFERENCE_TIME now)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (++m_drawn != 1) return;
+    m_firstFrameDelayMs = static_cast<int>((now - m_runStart) / 10000);
+    m_origin = std::max(m_origin, now - m_lastStart);
+}
+
+bool FrameScheduler::Paused() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_paused;
+}
+
+int FrameScheduler::FramesDrawn() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_drawn;
+}
+
+int FrameScheduler::FramesDropped() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_dropped;
+}
+
+int FrameScheduler::FirstFrameDelayMs() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_firstFrameDelayMs;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// When each queued frame of a video stream goes on screen: shown when the clock reaches its time,
+// held while it is early, skipped when its successor is already due (except in the stream's first
+// half second, where the clock waits for a late frame instead), nothing shown while paused,
+// completion once the last frame has been on screen for its duration. Knows no window system: the
+// output asks it what to do at a given time and tells it when a frame went on screen.
+//
+// Shared by the thread that pushes frames (which waits while the queue is full) and the thread of
+// the output; every member takes the one lock.
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "platform/media/decoding/FramePool.h"
+#include "platform/media/graph/MediaGraph.h"
+
+class FrameScheduler {
+public:
+    // Frames decoded ahead of the clock: enough to ride out an uneven decode, few enough to keep
+    // memory small at high resolutions.
+    static constexpr size_t kQueueLength = 4;
+    // Longest wait the output is told to make while nothing is due; anything new wakes it earlier.
+    static constexpr int kIdleWaitMs = 100;
+    // A frame this close to its time is shown now rather than after one more wait.
+    static constexpr REFERENCE_TIME kEarlyTolerance = 20000;  // 2 ms
+    // The stream's start-up, during which the clock waits for a late frame instead of skipping.
+    static constexpr REFERENCE_TIME kStartUp = 5000000;  // 0.5 s of stream time
+
+    struct Step {
+        enum Kind { Wait, Show, Complete } kind = Wait;
+        int waitMs = kIdleWaitMs;  // Wait: how long until something may be due
+        FramePtr frame;            // Show: the frame to put on screen now
+    };
+
+    // Stream time 0 is `start` on the reference clock. From Stopped this begins afresh (counters
+    // too); from Paused the origin moves by as much as `start` moved since the last Run, which is
+    // the time the clock stood still.
+    void Run(REFERENCE_TIME start);
+    // The clock stands still: nothing is shown, skipped or completed until the next Run. Frames
+    // keep queueing up to the queue's length.
+    void Pause();
+    // Drops queued frames and releases a blocked Push.
+    void Stop();
+    // The output is gone (closed by the user, destroyed, failed): queued frames go, Push refuses
+    // from now on. True when playback was under way, that is, when the end must be reported.
+    bool Close();
+
+    // Queues `frame`, waiting while the queue is full. S_FALSE when stopped or closed.
+    HRESULT Push(FramePtr frame, REFERENCE_TIME start, REFERENCE_TIME stop);
+    bool Full() const;
+    void EndOfStream();
+
+    // Waits up to `timeoutMs` for the first frame (or the end of the stream, or the end of
+    // playback); true when waiting is over, false on timeout.
+    bool WaitForFirstFrame(int timeoutMs);
+
+    // What the output does at `now`; a Complete comes once per run.
+    Step Next(REFERENCE_TIME now);
+    // The frame of the last Show went on screen at `now`. The stream's clock starts with the first
+    // one: putting up a window takes longer than a frame lasts, and its successors must not pay.
+    void Shown(REFERENCE_TIME now);
+
+    bool Paused() const;
+    int FramesDrawn() const;
+    int FramesDropped() const;
+    // Milliseconds from Run to the first frame on screen; -1 while none was shown.
+    int FirstFrameDelayMs() const;
+
+private:
+    struct Queued {
+        FramePtr frame;
+        REFERENCE_TIME start;
+        REFERENCE_TIME stop;
+    };
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<Queued> m_queue;
+    bool m_running = false;  // between Run and Stop, paused or not
+    bool m_paused = false;
+    bool m_closed = false;
+    bool m_endOfStream = false;
+    bool m_completed = false;
+    REFERENCE_TIME m_runStart = 0;  // the start given by the last Run
+    REFERENCE_TIME m_origin = 0;    // reference time of stream time 0
+    REFERENCE_TIME m_lastStart = 0;  // stream times of the frame of the last Show
+    REFERENCE_TIME m_lastStop = 0;
+    int m_drawn = 0;
+    int m_dropped = 0;
+    int m_firstFrameDelayMs = -1;
+};

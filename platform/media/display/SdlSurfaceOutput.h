@@ -1,0 +1,34 @@
+#pragma once
+// Pictures written straight into the window's own pixel buffer (on X, shared memory the server
+// reads from), each converted and, where the window is not the picture's size, scaled by
+// libswscale in one pass from the decoded frame. The software renderer would take two more: a
+// copy into its texture and a blit from there.
+
+#include "platform/media/decoding/FramePool.h"
+#include "platform/media/display/SdlPictureOutput.h"
+
+struct SDL_Surface;
+struct SwsContext;
+
+class SdlSurfaceOutput final : public SdlPictureOutput {
+public:
+    // Null when the window has no pixel buffer of a layout this output writes (32-bit BGRX).
+    static std::unique_ptr<SdlSurfaceOutput> Make(SDL_Window* window, int width, int height, AVPixelFormat format);
+    ~SdlSurfaceOutput() override;
+    bool Take(FramePtr frame) override;
+    void Present() override;
+    void Repaint() override;
+
+private:
+    SdlSurfaceOutput(SDL_Window* window, int width, int height) : m_window(window), m_width(width), m_height(height) {}
+    // The window's pixel buffer, remade by SDL after the window's size changed; null when it has none.
+    SDL_Surface* Surface();
+    bool Paint(SDL_Surface* surface);
+
+    SDL_Window* const m_window;
+    const int m_width;
+    const int m_height;
+    FramePtr m_picture;  // the last picture, for redrawing at another size
+    SwsContext* m_scaler = nullptr;
+    FramePool m_staging;  // for pictures of widths libswscale does not write exactly
+};

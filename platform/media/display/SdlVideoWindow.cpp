@@ -1,0 +1,196 @@
+#include "platform/media/display/SdlVideoWindow.h"
+
+#include <SDL.h>
+
+#include <utility>
+
+#include "platform/media/graph/GraphBasics.h"
+
+SdlVideoWindow::SdlVideoWindow(int width, int height, AVPixelFormat format, Events events, std::shared_ptr<SdlDisplay> display)
+    : m_width(width), m_height(height), m_format(format), m_events(std::move(events)), m_display(std::move(display))
+{
+}
+
+std::unique_ptr<SdlVideoWindow> SdlVideoWindow::Open(int width, int height, AVPixelFormat format, Events events)
+{
+    if (!SdlCanShow(format) || width <= 0 || height <= 0) return nullptr;
+    std::shared_ptr<SdlDisplay> display = SdlDisplay::Acquire();
+    if (!display) return nullptr;
+    std::unique_ptr<SdlVideoWindow> window(new SdlVideoWindow(width, height, format, std::move(events), display));
+    bool created = false;
+    display->Call([&] { created = window->Create(); });
+    return created ? std::move(window) : nullptr;
+}
+
+SdlVideoWindow::~SdlVideoWindow()
+{
+    m_scheduler.Close();
+    m_display->Call([this] { Destroy(); });
+}
+
+// On the display thread; whatever it made stays for Destroy when it fails half-way.
+bool SdlVideoWindow::Create()
+{
+    m_window = SDL_CreateWindow("Video Renderer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_width, m_height,
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (m_window) m_output = MakePictureOutput(m_window, m_width, m_height, m_format);
+    if (!m_output) return false;
+    m_windowId = SDL_GetWindowID(m_window);
+    m_display->Attach(m_windowId, this);
+    return true;
+}
+
+void SdlVideoWindow::Destroy()
+{
+    if (m_windowId != 0) m_display->Detach(m_windowId);
+    m_output.reset();
+    if (m_window) SDL_DestroyWindow(m_window);
+    m_window = nullptr;
+    m_windowId = 0;
+    // SDL's video stays initialised for the life of the process, as a platform's window system
+    // does: quitting it unloads the X and session-bus libraries SDL loaded at run time, whose
+    // process-lifetime allocations would then show up as leaks without a name.
+}
+
+void SdlVideoWindow::SetTitle(const std::string& title)
+{
+    m_display->Call([&] {
+        if (m_window) SDL_SetWindowTitle(m_window, title.c_str());
+    });
+}
+
+void SdlVideoWindow::Start(REFERENCE_TIME start)
+{
+    m_scheduler.Run(start);
+    m_display->Wake();
+}
+
+void SdlVideoWindow::Pause()
+{
+    m_scheduler.Pause();
+    m_showAsked = true;
+    m_display->Wake();
+}
+
+void SdlVideoWindow::Stop()
+{
+    m_scheduler.Stop();
+    m_display->Wake();
+}
+
+HRESULT SdlVideoWindow::Push(const AVFrame* frame, REFERENCE_TIME start, REFERENCE_TIME stop)
+{
+    FramePtr copy(av_frame_alloc());
+    if (!copy || av_frame_ref(copy.get(), frame) < 0) return E_OUTOFMEMORY;
+    const HRESULT hr = m_scheduler.Push(std::move(copy), start, stop);
+    if (hr == S_OK) m_display->Wake();
+    return hr;
+}
+
+void SdlVideoWindow::EndOfStream()
+{
+    m_scheduler.EndOfStream();
+    m_display->Wake();
+}
+
+int SdlVideoWindow::Service()
+{
+    if (m_gone) return FrameScheduler::kIdleWaitMs;
+    try {
+        if (m_showAsked.exchange(false)) Show();
+        for (;;) {
+            FrameScheduler::Step step = m_scheduler.Next(ReferenceClockNow());
+            switch (step.kind) {
+            case FrameScheduler::Step::Show:
+                Present(std::move(step.frame));
+                m_scheduler.Shown(ReferenceClockNow());
+                continue;  // the next may be due already
+            case FrameScheduler::Step::Complete:
+                if (m_events.completed) m_events.completed();
+                return FrameScheduler::kIdleWaitMs;
+            case FrameScheduler::Step::Wait:
+                return step.waitMs;
+            }
+        }
+    } catch (...) {
+        // Ends playback with an error; the window stays until its owner lets it go.
+        Close(m_events.failed);
+    }
+    return FrameScheduler::kIdleWaitMs;
+}
+
+// Playback ends here, as if the clip were over, reported as `report` when it was under way.
+void SdlVideoWindow::Close(const std::function<void()>& report)
+{
+    m_gone = true;
+    if (m_scheduler.Close() && report) report();
+}
+
+void SdlVideoWindow::Handle(const SDL_Event& event)
+{
+    if (m_gone) return;
+    if (event.type == SDL_KEYDOWN) {
+        if (event.key.repeat) return;  // a held key acts once
+        switch (event.key.keysym.sym) {
+        case SDLK_SPACE:
+            if (m_events.pauseRequested) m_events.pauseRequested();
+            return;
+        case SDLK_ESCAPE:
+        case SDLK_q:
+            SDL_HideWindow(m_window);
+            Close(m_events.userClosed);
+            return;
+        case SDLK_f: {
+            const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            m_output->Repaint();
+            return;
+        }
+        default:
+            return;
+        }
+    }
+    if (event.type != SDL_WINDOWEVENT) return;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        SDL_HideWindow(m_window);
+        Close(m_events.userClosed);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        m_output->Present();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        m_output->Repaint();
+        break;
+    default:
+        break;
+    }
+}
+
+// Its X window is gone: what is left of it goes at once, so that SDL sends nothing more its way.
+void SdlVideoWindow::Lost()
+{
+    Close(m_events.userClosed);
+    Destroy();
+}
+
+// The window appears as playback is cued, black until its first picture: the window system maps
+// it, and takes in its first full-window picture (far slower than any after it), while the first
+// frame decodes.
+void SdlVideoWindow::Show()
+{
+    if (m_shown) return;
+    SDL_ShowWindow(m_window);
+    m_shown = true;
+    m_output->Present();
+}
+
+void SdlVideoWindow::Present(FramePtr frame)
+{
+    if (!m_output->Take(std::move(frame))) return;
+    if (m_shown) {
+        m_output->Present();
+    } else {
+        Show();
+    }
+}

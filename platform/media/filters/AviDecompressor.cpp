@@ -1,0 +1,328 @@
+#include "platform/media/filters/AviDecompressor.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+#include "platform/media/decoding/DecoderContext.h"
+#include "platform/media/filters/FilterInternal.h"
+#include "platform/media/decoding/FrameConverter.h"
+#include "platform/media/decoding/LoneKeyFrame.h"
+#include "platform/media/decoding/TurboJpegDecoder.h"
+
+namespace {
+
+// Beyond this a frame is taken for hostile input rather than video (8K is 7680 x 4320); it also
+// bounds what a renderer allocates for one picture.
+constexpr int kMaxSide = 8192;
+// Used when a stream states no frame rate: the common PAL rate.
+constexpr AVRational kFallbackFrameDuration{1, 25};
+// Pixels per second that one thread of libavcodec decodes in time on a modest desktop core (1080p at
+// 30 fps of H.264 takes about a third of one). Beyond this the codec gets its own threads: frame
+// threads delay the first picture by one frame per thread, well within what starting takes.
+constexpr double kOneThreadPixelRate = 1920.0 * 1080 * 30;
+constexpr int kMaxCodecThreads = 4;
+
+int CodecThreads(const AVCodecParameters& par, AVRational frameRate)
+{
+    const double fps = frameRate.num > 0 && frameRate.den > 0 ? av_q2d(frameRate) : av_q2d(av_inv_q(kFallbackFrameDuration));
+    if (static_cast<double>(par.width) * par.height * fps <= kOneThreadPixelRate) return 1;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, kMaxCodecThreads);
+}
+
+class AviDecompressor;
+
+class DecoderInputPin final : public MemInputPin {
+public:
+    explicit DecoderInputPin(AviDecompressor& decoder);
+
+    HRESULT Receive(const MediaSample& sample) override;
+    HRESULT EndOfStream() override;
+
+protected:
+    HRESULT CheckMediaType(const MediaType& type) override;
+    HRESULT CompleteConnect(IPin* peer) override;
+    void BreakConnect() override;
+
+private:
+    AviDecompressor& m_decoder;
+};
+
+class DecoderOutputPin final : public BasePin {
+public:
+    explicit DecoderOutputPin(AviDecompressor& decoder);
+    HRESULT Deliver(const MediaSample& sample) { return m_receiver ? m_receiver->Receive(sample) : S_FALSE; }
+
+protected:
+    HRESULT CheckMediaType(const MediaType& type) override;
+    bool GetMediaType(int index, MediaType* type) override;
+    HRESULT CompleteConnect(IPin* peer) override;
+    void BreakConnect() override { SafeRelease(m_receiver); }
+
+private:
+    AviDecompressor& m_decoder;
+    IMemInputPin* m_receiver = nullptr;  // one reference while connected
+};
+
+class AviDecompressor final : public ComObject<AviDecompressor, BaseFilter> {
+public:
+    AviDecompressor() : ComObject(std::in_place, CLSID_AVIDec)
+    {
+        m_input = static_cast<DecoderInputPin*>(AddPin(std::make_unique<DecoderInputPin>(*this)));
+        m_output = static_cast<DecoderOutputPin*>(AddPin(std::make_unique<DecoderOutputPin>(*this)));
+    }
+    void* FindInterface(REFIID iid) { return iid == IID_IBaseFilter ? static_cast<IBaseFilter*>(this) : nullptr; }
+
+    HRESULT OpenCodec(const MediaType& type);
+    void CloseCodec() { m_codec.reset(); }
+    // The frame layouts the output offers, best first.
+    std::vector<AVPixelFormat> OutputFormats() const;
+    const MediaType& InputType() const { return m_input->Type(); }
+    bool InputConnected() const { return m_input->IsConnected(); }
+    void SetOutputFormat(AVPixelFormat format) { m_converter.SetTarget(format, InputType().width, InputType().height); }
+
+    HRESULT Decode(const AVPacket* packet);
+
+private:
+    friend class ComObject<AviDecompressor, BaseFilter>;
+    ~AviDecompressor() override = default;
+
+    // The stream's first key frame, its picture sent ahead of the decoder's (see LoneKeyFrame.h).
+    HRESULT DecodeFirstKeyFrame(const AVPacket& packet);
+    HRESULT DeliverFrames();
+    // Times, converts and sends one decoded frame downstream.
+    HRESULT DeliverFrame(AVFrame* decoded);
+    // A decoded frame's start on the stream's clock (its first frame starts at 0) and its stop.
+    std::pair<REFERENCE_TIME, REFERENCE_TIME> TimesOf(const AVFrame* decoded);
+    HRESULT Send(AVFrame* decoded, REFERENCE_TIME start, REFERENCE_TIME stop);
+    REFERENCE_TIME FrameDuration() const;
+
+    DecoderInputPin* m_input;
+    DecoderOutputPin* m_output;
+    DecoderContextPtr m_codec;
+    FrameConverter m_converter;
+    std::unique_ptr<TurboJpegDecoder> m_jpeg;  // MJPEG only; libavcodec takes the frames it declines
+    FramePtr m_frame;
+    int64_t m_firstTimestamp = AV_NOPTS_VALUE;
+    REFERENCE_TIME m_nextStart = 0;
+    bool m_started = false;    // a packet went to the decoder since it was last drained
+    bool m_sentAhead = false;  // the first picture went ahead of the decoder, which has yet to give it
+};
+
+// --- input ---
+
+DecoderInputPin::DecoderInputPin(AviDecompressor& decoder) : MemInputPin(decoder, PINDIR_INPUT, u"XForm In"), m_decoder(decoder) {}
+
+HRESULT DecoderInputPin::CheckMediaType(const MediaType& type)
+{
+    if (type.majortype != MEDIATYPE_Video || !type.codec) return VFW_E_TYPE_NOT_ACCEPTED;
+    if (type.width <= 0 || type.height <= 0 || type.width > kMaxSide || type.height > kMaxSide) return VFW_E_TYPE_NOT_ACCEPTED;
+    return avcodec_find_decoder(type.codec->codec_id) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT DecoderInputPin::CompleteConnect(IPin*) { return m_decoder.OpenCodec(Type()); }
+void DecoderInputPin::BreakConnect() { m_decoder.CloseCodec(); }
+
+HRESULT DecoderInputPin::Receive(const MediaSample& sample)
+{
+    if (m_decoder.State() == State_Stopped) return S_FALSE;  // paused, it still decodes
+    return sample.packet ? m_decoder.Decode(sample.packet) : E_POINTER;
+}
+
+HRESULT DecoderInputPin::EndOfStream()
+{
+    if (m_decoder.State() == State_Stopped) return S_FALSE;  // paused, it still decodes
+    m_decoder.Decode(nullptr);
+    return S_OK;
+}
+
+// --- output ---
+
+DecoderOutputPin::DecoderOutputPin(AviDecompressor& decoder) : BasePin(decoder, PINDIR_OUTPUT, u"XForm Out"), m_decoder(decoder) {}
+
+HRESULT DecoderOutputPin::CheckMediaType(const MediaType& type)
+{
+    if (!m_decoder.InputConnected()) return VFW_E_NOT_CONNECTED;
+    const MediaType& in = m_decoder.InputType();
+    if (type.majortype != MEDIATYPE_Video || type.width != in.width || type.height != in.height) return VFW_E_TYPE_NOT_ACCEPTED;
+    return PixelFormatOfSubtype(type.subtype) != AV_PIX_FMT_NONE ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+bool DecoderOutputPin::GetMediaType(int index, MediaType* type)
+{
+    if (!m_decoder.InputConnected()) return false;
+    const std::vector<AVPixelFormat> formats = m_decoder.OutputFormats();
+    if (index < 0 || index >= static_cast<int>(formats.size())) return false;
+    const MediaType& in = m_decoder.InputType();
+    *type = MediaType();
+    type->majortype = MEDIATYPE_Video;
+    type->subtype = SubtypeOfPixelFormat(formats[index]);
+    type->pixelFormat = formats[index];
+    type->width = in.width;
+    type->height = in.height;
+    type->frameRate = in.frameRate;
+    type->timeBase = AVRational{1, 10000000};
+    return true;
+}
+
+HRESULT DecoderOutputPin::CompleteConnect(IPin* peer)
+{
+    const HRESULT hr = peer->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&m_receiver));
+    if (SUCCEEDED(hr)) m_decoder.SetOutputFormat(PixelFormatOfSubtype(Type().subtype));
+    return hr;
+}
+
+// --- filter ---
+
+HRESULT AviDecompressor::OpenCodec(const MediaType& type)
+{
+    // Decoding runs on the splitter's streaming thread, as the platform's decoder does; libavcodec
+    // adds threads of its own only where one thread would fall behind the clip.
+    DecoderContextPtr codec;
+    const HRESULT hr = OpenDecoder(*type.codec, type.timeBase, CodecThreads(*type.codec, type.frameRate), &codec);
+    if (FAILED(hr)) return hr;
+    m_frame.reset(av_frame_alloc());
+    if (!m_frame) return E_OUTOFMEMORY;
+    m_jpeg.reset();
+    if (type.codec->codec_id == AV_CODEC_ID_MJPEG) m_jpeg = std::make_unique<TurboJpegDecoder>();
+    m_codec = std::move(codec);
+    m_firstTimestamp = AV_NOPTS_VALUE;
+    m_nextStart = 0;
+    m_started = false;
+    m_sentAhead = false;
+    return S_OK;
+}
+
+std::vector<AVPixelFormat> AviDecompressor::OutputFormats() const
+{
+    const AVCodecParameters* par = InputType().codec.get();
+    auto native = static_cast<AVPixelFormat>(par->format);
+    if (native == AV_PIX_FMT_YUVJ420P) native = AV_PIX_FMT_YUV420P;  // its frames carry their range
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(native);
+    const bool rgbLike = desc && (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL));
+    std::vector<AVPixelFormat> formats;
+    // MJPEG in 4:2:0 travels as decoded, planar: the window converts it in the pass that puts it
+    // on screen, which costs less than libjpeg-turbo's conversion to RGB followed by a copy of
+    // pixels more than twice as large. Other samplings libjpeg-turbo converts to RGB as it
+    // decodes, which beats libavcodec's planes followed by a conversion.
+    if (par->codec_id == AV_CODEC_ID_MJPEG && native != AV_PIX_FMT_YUV420P) formats.push_back(AV_PIX_FMT_BGRA);
+    if (SubtypeOfPixelFormat(native) != GUID_NULL && native != AV_PIX_FMT_BGRA) formats.push_back(native);
+    for (AVPixelFormat f : rgbLike ? std::vector<AVPixelFormat>{AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV420P}
+                                   : std::vector<AVPixelFormat>{AV_PIX_FMT_YUV420P, AV_PIX_FMT_BGRA}) {
+        if (std::find(formats.begin(), formats.end(), f) == formats.end()) formats.push_back(f);
+    }
+    return formats;
+}
+
+REFERENCE_TIME AviDecompressor::FrameDuration() const
+{
+    const AVRational rate = InputType().frameRate;
+    const AVRational duration = rate.num > 0 && rate.den > 0 ? av_inv_q(rate) : kFallbackFrameDuration;
+    return ToReferenceTime(1, duration);
+}
+
+// Decodes one packet (null: drains the decoder and ends the stream downstream). A packet the codec
+// rejects is skipped, as players skip corrupt data; only the receiver's answer stops the stream.
+HRESULT AviDecompressor::Decode(const AVPacket* packet)
+{
+    if (!m_codec) return VFW_E_NOT_CONNECTED;
+    HRESULT hr = S_OK;
+    FramePtr jpeg;
+    if (packet && m_jpeg && packet->data) {
+        const MediaType& in = InputType();
+        jpeg = m_jpeg->Decode(packet->data, static_cast<size_t>(packet->size), m_converter.Target(), in.width, in.height);
+    }
+    if (jpeg) {
+        jpeg->best_effort_timestamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        hr = DeliverFrame(jpeg.get());
+    } else if (packet && !m_started && HoldsFramesBack(*InputType().codec)) {
+        hr = DecodeFirstKeyFrame(*packet);
+    } else {
+        avcodec_send_packet(m_codec.get(), packet);
+        hr = DeliverFrames();
+    }
+    m_started = packet != nullptr;
+    if (!packet) {
+        avcodec_flush_buffers(m_codec.get());
+        m_firstTimestamp = AV_NOPTS_VALUE;
+        m_nextStart = 0;
+        m_sentAhead = false;
+        if (IPin* peer = m_output->Peer()) peer->EndOfStream();
+    }
+    return hr;
+}
+
+// The lone decoder goes first and alone: on a machine of few cores, the stream's decoder (and its
+// threads) working beside it would only slow the first picture down.
+HRESULT AviDecompressor::DecodeFirstKeyFrame(const AVPacket& packet)
+{
+    if (FramePtr ahead = DecodeLoneKeyFrame(*InputType().codec, InputType().timeBase, packet)) {
+        // It is the stream's first picture, which starts at 0 however the decoder stamps it then.
+        m_sentAhead = true;
+        const HRESULT hr = Send(ahead.get(), 0, FrameDuration());
+        if (hr != S_OK) return hr;
+    }
+    avcodec_send_packet(m_codec.get(), &packet);
+    return DeliverFrames();
+}
+
+HRESULT AviDecompressor::DeliverFrames()
+{
+    while (avcodec_receive_frame(m_codec.get(), m_frame.get()) >= 0) {
+        if (m_sentAhead) {
+            // The key frame comes first on screen: this is the picture sent ahead. It still sets
+            // the stream's clock, as it would have.
+            m_sentAhead = false;
+            TimesOf(m_frame.get());
+            av_frame_unref(m_frame.get());
+            continue;
+        }
+        const HRESULT hr = DeliverFrame(m_frame.get());
+        av_frame_unref(m_frame.get());
+        if (hr != S_OK) return hr;
+    }
+    return S_OK;
+}
+
+HRESULT AviDecompressor::DeliverFrame(AVFrame* decoded)
+{
+    const auto [start, stop] = TimesOf(decoded);
+    return Send(decoded, start, stop);
+}
+
+std::pair<REFERENCE_TIME, REFERENCE_TIME> AviDecompressor::TimesOf(const AVFrame* decoded)
+{
+    const int64_t ts = decoded->best_effort_timestamp;
+    REFERENCE_TIME start = m_nextStart;
+    if (ts != AV_NOPTS_VALUE && InputType().timeBase.num > 0) {
+        if (m_firstTimestamp == AV_NOPTS_VALUE) m_firstTimestamp = ts;
+        start = ToReferenceTime(ts - m_firstTimestamp, InputType().timeBase);
+    }
+    const REFERENCE_TIME stop = start + FrameDuration();
+    m_nextStart = stop;
+    return {start, stop};
+}
+
+HRESULT AviDecompressor::Send(AVFrame* decoded, REFERENCE_TIME start, REFERENCE_TIME stop)
+{
+    FramePtr out = m_converter.Convert(decoded);
+    if (!out) return S_OK;  // a frame that cannot be converted is skipped, as a corrupt one is
+    MediaSample sample;
+    sample.frame = out.get();
+    sample.start = start;
+    sample.stop = stop;
+    return m_output->Deliver(sample);
+}
+
+}  // namespace
+
+HRESULT CreateAviDecompressor(REFIID iid, void** object)
+{
+    return HandOut(new AviDecompressor, iid, object);
+}

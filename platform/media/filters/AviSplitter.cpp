@@ -1,0 +1,252 @@
+#include "platform/media/filters/AviSplitter.h"
+
+#include <atomic>
+#include <system_error>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include "platform/media/filters/FilterInternal.h"
+#include "platform/media/filters/PinReaderIo.h"
+
+namespace {
+
+class AviSplitter;
+
+struct FormatDeleter {
+    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+};
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatDeleter>;
+
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+
+MediaType TypeOfStream(const AVStream* stream)
+{
+    MediaType type;
+    const AVCodecParameters* par = stream->codecpar;
+    switch (par->codec_type) {
+    case AVMEDIA_TYPE_VIDEO: type.majortype = MEDIATYPE_Video; break;
+    case AVMEDIA_TYPE_AUDIO: type.majortype = MEDIATYPE_Audio; break;
+    case AVMEDIA_TYPE_SUBTITLE: type.majortype = MEDIATYPE_Text; break;
+    default: type.majortype = MEDIATYPE_Stream; break;
+    }
+    type.subtype = MEDIASUBTYPE_Compressed;
+    type.width = par->width;
+    type.height = par->height;
+    type.frameRate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    type.timeBase = stream->time_base;
+    AVCodecParameters* copy = avcodec_parameters_alloc();
+    if (copy && avcodec_parameters_copy(copy, par) >= 0) {
+        type.codec.reset(copy, [](AVCodecParameters* p) { avcodec_parameters_free(&p); });
+    } else {
+        avcodec_parameters_free(&copy);
+    }
+    return type;
+}
+
+class SplitterInputPin final : public BasePin {
+public:
+    explicit SplitterInputPin(AviSplitter& splitter);
+
+protected:
+    HRESULT CheckMediaType(const MediaType& type) override
+    {
+        return type.majortype == MEDIATYPE_Stream ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    HRESULT CompleteConnect(IPin* peer) override;
+    void BreakConnect() override;
+
+private:
+    AviSplitter& m_splitter;
+};
+
+class SplitterOutputPin final : public BasePin {
+public:
+    SplitterOutputPin(BaseFilter& filter, int stream, MediaType type, std::u16string name)
+        : BasePin(filter, PINDIR_OUTPUT, std::move(name)), m_stream(stream), m_offered(std::move(type))
+    {
+    }
+    int Stream() const { return m_stream; }
+    // Pushes one packet downstream; S_OK while the receiver wants more.
+    HRESULT Deliver(const AVPacket* packet)
+    {
+        MediaSample sample;
+        sample.packet = packet;
+        return m_receiver ? m_receiver->Receive(sample) : S_FALSE;
+    }
+    void DeliverEndOfStream()
+    {
+        if (IPin* peer = Peer()) peer->EndOfStream();
+    }
+
+protected:
+    HRESULT CheckMediaType(const MediaType& type) override
+    {
+        return type.majortype == m_offered.majortype && type.subtype == m_offered.subtype ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    bool GetMediaType(int index, MediaType* type) override
+    {
+        if (index != 0) return false;
+        *type = m_offered;
+        return true;
+    }
+    HRESULT CompleteConnect(IPin* peer) override
+    {
+        return peer->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&m_receiver));
+    }
+    void BreakConnect() override { SafeRelease(m_receiver); }
+
+private:
+    const int m_stream;
+    const MediaType m_offered;
+    IMemInputPin* m_receiver = nullptr;  // one reference while connected
+};
+
+class AviSplitter final : public ComObject<AviSplitter, BaseFilter> {
+public:
+    AviSplitter() : ComObject(std::in_place, CLSID_AviSplitter) { AddPin(std::make_unique<SplitterInputPin>(*this)); }
+
+    void* FindInterface(REFIID iid) { return iid == IID_IBaseFilter ? static_cast<IBaseFilter*>(this) : nullptr; }
+
+    // Reads the stream's header through `reader`; VFW_E_INVALID_FILE_FORMAT unless it is AVI.
+    HRESULT Open(IAsyncReader* reader);
+    void Close();
+
+protected:
+    HRESULT OnRun(REFERENCE_TIME start) override;
+    void OnStop() override;
+
+private:
+    friend class ComObject<AviSplitter, BaseFilter>;
+    ~AviSplitter() override { OnStop(); Close(); }
+
+    void Stream() noexcept;
+
+    PinReaderIo m_io;     // outlives m_format, which reads through it
+    FormatPtr m_format;
+    std::vector<SplitterOutputPin*> m_outputs;  // owned by BaseFilter
+    std::thread m_thread;
+    std::atomic<bool> m_stopRequested{false};
+    bool m_ranBefore = false;
+};
+
+SplitterInputPin::SplitterInputPin(AviSplitter& splitter)
+    : BasePin(splitter, PINDIR_INPUT, u"input pin"), m_splitter(splitter)
+{
+}
+
+HRESULT SplitterInputPin::CompleteConnect(IPin* peer)
+{
+    IAsyncReader* reader = nullptr;
+    if (FAILED(peer->QueryInterface(IID_IAsyncReader, reinterpret_cast<void**>(&reader)))) return VFW_E_TYPE_NOT_ACCEPTED;
+    const HRESULT hr = m_splitter.Open(reader);
+    reader->Release();
+    return hr;
+}
+
+void SplitterInputPin::BreakConnect() { m_splitter.Close(); }
+
+HRESULT AviSplitter::Open(IAsyncReader* reader)
+{
+    PinReaderIo io = MakePinReaderIo(reader);
+    AVFormatContext* format = avformat_alloc_context();
+    if (!io || !format) {
+        avformat_free_context(format);
+        return E_OUTOFMEMORY;
+    }
+    format->pb = io.get();
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // Only AVI is accepted, whatever the bytes would probe as.
+    if (avformat_open_input(&format, nullptr, av_find_input_format("avi"), nullptr) < 0) return VFW_E_INVALID_FILE_FORMAT;
+    FormatPtr owned(format);
+    if (owned->nb_streams == 0 || avformat_find_stream_info(owned.get(), nullptr) < 0) return VFW_E_INVALID_FILE_FORMAT;
+    for (unsigned i = 0; i < owned->nb_streams; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "Stream %02u", i);
+        auto pin = std::make_unique<SplitterOutputPin>(*this, static_cast<int>(i), TypeOfStream(owned->streams[i]),
+                                                       std::u16string(name, name + std::strlen(name)));
+        m_outputs.push_back(static_cast<SplitterOutputPin*>(AddPin(std::move(pin))));
+    }
+    m_io = std::move(io);
+    m_format = std::move(owned);
+    m_ranBefore = false;
+    return S_OK;
+}
+
+void AviSplitter::Close()
+{
+    for (SplitterOutputPin* pin : m_outputs) {
+        IPin* peer = nullptr;
+        if (SUCCEEDED(pin->ConnectedTo(&peer))) {
+            peer->Disconnect();
+            peer->Release();
+        }
+        pin->Disconnect();
+        RetirePin(pin);
+    }
+    m_outputs.clear();
+    m_format.reset();
+    m_io.reset();
+}
+
+HRESULT AviSplitter::OnRun(REFERENCE_TIME)
+{
+    if (!m_format) return VFW_E_NOT_CONNECTED;
+    if (m_ranBefore) avformat_seek_file(m_format.get(), -1, INT64_MIN, 0, INT64_MAX, 0);
+    m_ranBefore = true;
+    m_stopRequested = false;
+    try {
+        m_thread = std::thread([this] { Stream(); });
+    } catch (const std::system_error&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+void AviSplitter::OnStop()
+{
+    m_stopRequested = true;
+    if (m_thread.joinable()) m_thread.join();
+}
+
+// The streaming thread. A read error ends the streams as the end of the file does: what was read
+// is played, then playback completes.
+void AviSplitter::Stream() noexcept
+{
+    try {
+        std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+        std::vector<SplitterOutputPin*> active;
+        for (SplitterOutputPin* pin : m_outputs) {
+            if (pin->IsConnected()) active.push_back(pin);
+        }
+        while (packet && !active.empty() && !m_stopRequested) {
+            if (av_read_frame(m_format.get(), packet.get()) < 0) break;
+            for (auto it = active.begin(); it != active.end(); ++it) {
+                if ((*it)->Stream() != packet->stream_index) continue;
+                if ((*it)->Deliver(packet.get()) != S_OK) active.erase(it);
+                break;
+            }
+            av_packet_unref(packet.get());
+        }
+        if (!packet) NotifyEvent(EC_ERRORABORT);
+        if (m_stopRequested) return;
+        for (SplitterOutputPin* pin : m_outputs) {
+            if (pin->IsConnected()) pin->DeliverEndOfStream();
+        }
+    } catch (...) {
+        NotifyEvent(EC_ERRORABORT);
+    }
+}
+
+}  // namespace
+
+HRESULT CreateAviSplitter(REFIID iid, void** object)
+{
+    return HandOut(new AviSplitter, iid, object);
+}

@@ -1,0 +1,148 @@
+#pragma once
+// What filter writers need: samples, the push interface of input pins, the reference clock, and the
+// base filter and pin that implement naming, pin enumeration, connection and graph membership once.
+//
+// Ownership on the push path: Receive borrows the sample; a callee that keeps its packet or frame
+// takes its own reference (av_packet_ref / av_frame_ref). Receive answers S_OK to ask for more,
+// S_FALSE when the receiver wants nothing more (it is stopping or its user aborted), a failure when
+// the data could not be handled.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavutil/frame.h>
+#include <libavutil/mathematics.h>
+}
+
+#include "platform/media/graph/MediaGraph.h"
+#include "platform/media/filters/MediaTypes.h"
+#include "platform/media/graph/GraphBasics.h"
+
+struct MediaSample {
+    const AVPacket* packet = nullptr;  // compressed data, or
+    const AVFrame* frame = nullptr;    // a decoded frame
+    REFERENCE_TIME start = 0;          // stream time at which it is due
+    REFERENCE_TIME stop = 0;           // stream time at which the next one is due
+};
+
+struct IMemInputPin : IUnknown {
+    virtual HRESULT Receive(const MediaSample& sample) = 0;
+};
+
+// A timestamp in `timeBase` units as REFERENCE_TIME.
+REFERENCE_TIME ToReferenceTime(std::int64_t value, AVRational timeBase);
+
+class BaseFilter;
+
+// A pin of a BaseFilter. Its references count on the filter; connection logic lives here, the
+// choices of each filter in the virtual hooks.
+class BasePin : public IPin {
+public:
+    BasePin(BaseFilter& filter, PIN_DIRECTION direction, std::u16string name);
+    virtual ~BasePin();
+    BasePin(const BasePin&) = delete;
+    BasePin& operator=(const BasePin&) = delete;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT Connect(IPin* receiver, const MediaType* type) override;
+    HRESULT ReceiveConnection(IPin* connector, const MediaType* type) override;
+    HRESULT Disconnect() override;
+    HRESULT ConnectedTo(IPin** pin) override;
+    HRESULT ConnectionMediaType(MediaType* type) override;
+    HRESULT QueryPinInfo(PIN_INFO* info) override;
+    HRESULT QueryDirection(PIN_DIRECTION* direction) override;
+    HRESULT EndOfStream() override;
+
+    bool IsConnected() const;
+    // The connected peer, without a reference; valid while connected.
+    IPin* Peer() const { return m_peer; }
+    const MediaType& Type() const { return m_type; }
+
+protected:
+    // S_OK when this pin can carry `type`.
+    virtual HRESULT CheckMediaType(const MediaType& type) = 0;
+    // The types this (output) pin proposes, best first; false past the last.
+    virtual bool GetMediaType(int index, MediaType* type);
+    // Called once both sides agreed on a type; a failure undoes the connection.
+    virtual HRESULT CompleteConnect(IPin* peer);
+    virtual void BreakConnect() {}
+    // Extra interfaces of the pin (IMemInputPin, IAsyncReader), or null.
+    virtual void* FindInterface(REFIID iid);
+
+    BaseFilter& m_filter;
+
+private:
+    HRESULT TryConnect(IPin* receiver, const MediaType& type);
+
+    const PIN_DIRECTION m_direction;
+    const std::u16string m_name;
+    IPin* m_peer = nullptr;  // one reference while connected
+    MediaType m_type;
+};
+
+// A pin that takes samples: BasePin and IMemInputPin, with IUnknown answered once for both.
+class MemInputPin : public BasePin, public IMemInputPin {
+public:
+    using BasePin::BasePin;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override { return BasePin::QueryInterface(iid, object); }
+    ULONG AddRef() override { return BasePin::AddRef(); }
+    ULONG Release() override { return BasePin::Release(); }
+
+protected:
+    void* FindInterface(REFIID iid) override { return iid == IID_IMemInputPin ? static_cast<IMemInputPin*>(this) : nullptr; }
+};
+
+// Common part of every filter: its pins, its name and graph, its state.
+class BaseFilter : public IBaseFilter {
+public:
+    HRESULT GetClassID(CLSID* clsid) override;
+    HRESULT Stop() override;
+    HRESULT Run(REFERENCE_TIME start) override;
+    HRESULT Pause() override;
+    HRESULT GetState(DWORD timeoutMs, FILTER_STATE* state) override;
+    HRESULT EnumPins(IEnumPins** pins) override;
+    HRESULT QueryFilterInfo(FILTER_INFO* info) override;
+    HRESULT JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) override;
+
+    FILTER_STATE State() const;
+    // Tells the graph about an event; ignored while the filter is in no graph.
+    void NotifyEvent(long code);
+
+protected:
+    explicit BaseFilter(const CLSID& clsid) : m_clsid(clsid) {}
+    virtual ~BaseFilter();
+
+    // Takes ownership of `pin`; it stays until the filter goes, even when hidden from enumeration.
+    BasePin* AddPin(std::unique_ptr<BasePin> pin);
+    // Hides `pin` from enumeration; it keeps serving references already handed out.
+    void RetirePin(BasePin* pin);
+    std::vector<BasePin*> Pins() const;
+
+    // State changes, called with the state already recorded. OnStop must return only once every
+    // thread of the filter has ended.
+    virtual HRESULT OnRun(REFERENCE_TIME start);
+    virtual void OnStop() {}
+    // Pausing a running filter (or a stopped one, after OnRun), and running it again from the
+    // pause with `start` moved by the time paused. Streaming threads go on meanwhile: only
+    // renderers heed the clock.
+    virtual void OnPause() {}
+    virtual HRESULT OnResume(REFERENCE_TIME) { return S_OK; }
+
+private:
+    const CLSID m_clsid;
+    mutable std::mutex m_lock;
+    std::vector<std::unique_ptr<BasePin>> m_allPins;
+    std::vector<BasePin*> m_pins;  // the enumerable ones, in order
+    FILTER_STATE m_state = State_Stopped;
+    IFilterGraph* m_graph = nullptr;      // no reference: the graph owns us
+    IMediaEventSink* m_sink = nullptr;    // the same graph, no reference
+    std::u16string m_name;
+};

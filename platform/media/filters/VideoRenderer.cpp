@@ -1,0 +1,149 @@
+#include "platform/media/filters/VideoRenderer.h"
+
+#include "platform/media/filters/FilterInternal.h"
+#include "platform/media/display/SdlVideoWindow.h"
+#include "platform/win/TextConversion.h"
+
+namespace {
+
+class VideoRenderer;
+
+class RendererInputPin final : public MemInputPin {
+public:
+    explicit RendererInputPin(VideoRenderer& renderer);
+
+    HRESULT Receive(const MediaSample& sample) override;
+    HRESULT EndOfStream() override;
+
+protected:
+    HRESULT CheckMediaType(const MediaType& type) override
+    {
+        const AVPixelFormat format = PixelFormatOfSubtype(type.subtype);
+        return type.majortype == MEDIATYPE_Video && SdlCanShow(format) && type.width > 0 && type.height > 0
+                   ? S_OK
+                   : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    HRESULT CompleteConnect(IPin* peer) override;
+    void BreakConnect() override;
+
+private:
+    VideoRenderer& m_renderer;
+};
+
+class VideoRenderer final : public ComObject<VideoRenderer, BaseFilter, IQualProp, IVideoWindow> {
+public:
+    VideoRenderer() : ComObject(std::in_place, CLSID_VideoRenderer) { m_input = static_cast<RendererInputPin*>(AddPin(std::make_unique<RendererInputPin>(*this))); }
+
+    void* FindInterface(REFIID iid)
+    {
+        if (iid == IID_IBaseFilter) return static_cast<IBaseFilter*>(this);
+        if (iid == IID_IQualProp) return static_cast<IQualProp*>(this);
+        if (iid == IID_IVideoWindow) return static_cast<IVideoWindow*>(this);
+        return nullptr;
+    }
+
+    // Paused from Stopped, the renderer is cued once it holds the first frame to show.
+    HRESULT GetState(DWORD timeoutMs, FILTER_STATE* state) override
+    {
+        const HRESULT hr = BaseFilter::GetState(timeoutMs, state);
+        if (FAILED(hr) || *state != State_Paused || !m_window) return hr;
+        const int waitMs = timeoutMs > static_cast<DWORD>(kLongestCueMs) ? kLongestCueMs : static_cast<int>(timeoutMs);
+        return m_window->WaitForFirstFrame(waitMs) ? S_OK : VFW_S_STATE_INTERMEDIATE;
+    }
+
+    HRESULT get_FramesDroppedInRenderer(int* frames) override
+    {
+        if (!frames) return E_POINTER;
+        *frames = m_window ? m_window->FramesDropped() : 0;
+        return S_OK;
+    }
+    HRESULT get_FramesDrawn(int* frames) override
+    {
+        if (!frames) return E_POINTER;
+        *frames = m_window ? m_window->FramesDrawn() : 0;
+        return S_OK;
+    }
+    HRESULT get_FirstFrameDelay(int* ms) override
+    {
+        if (!ms) return E_POINTER;
+        *ms = m_window ? m_window->FirstFrameDelayMs() : -1;
+        return *ms >= 0 ? S_OK : S_FALSE;
+    }
+
+    // SDL takes titles in UTF-8, whatever the process's code page.
+    HRESULT put_Caption(LPCWSTR caption) override
+    {
+        if (!caption) return E_POINTER;
+        if (!m_window) return VFW_E_NOT_CONNECTED;
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, caption, -1, nullptr, 0, nullptr, nullptr);
+        if (bytes <= 0) return E_INVALIDARG;
+        std::string title(static_cast<size_t>(bytes), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, caption, -1, title.data(), bytes, nullptr, nullptr);
+        title.resize(static_cast<size_t>(bytes) - 1);
+        m_window->SetTitle(title);
+        return S_OK;
+    }
+
+    HRESULT OpenWindow(const MediaType& type)
+    {
+        SdlVideoWindow::Events events;
+        events.completed = [this] { NotifyEvent(EC_COMPLETE); };
+        events.userClosed = [this] { NotifyEvent(EC_USERABORT); };
+        events.failed = [this] { NotifyEvent(EC_ERRORABORT); };
+        events.pauseRequested = [this] { NotifyEvent(EC_PAUSE_TOGGLE_REQUESTED); };
+        m_window = SdlVideoWindow::Open(type.width, type.height, PixelFormatOfSubtype(type.subtype), std::move(events));
+        return m_window ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    void CloseWindow() { m_window.reset(); }
+    SdlVideoWindow* Window() const { return m_window.get(); }
+
+protected:
+    HRESULT OnRun(REFERENCE_TIME start) override
+    {
+        if (m_window) m_window->Start(start);
+        return S_OK;
+    }
+    void OnStop() override
+    {
+        if (m_window) m_window->Stop();
+    }
+    void OnPause() override
+    {
+        if (m_window) m_window->Pause();
+    }
+    HRESULT OnResume(REFERENCE_TIME start) override { return OnRun(start); }
+
+private:
+    static constexpr int kLongestCueMs = 60000;
+    friend class ComObject<VideoRenderer, BaseFilter, IQualProp, IVideoWindow>;
+    ~VideoRenderer() override = default;
+
+    RendererInputPin* m_input;
+    std::unique_ptr<SdlVideoWindow> m_window;  // exists while the input is connected
+};
+
+RendererInputPin::RendererInputPin(VideoRenderer& renderer) : MemInputPin(renderer, PINDIR_INPUT, u"Input"), m_renderer(renderer) {}
+
+HRESULT RendererInputPin::CompleteConnect(IPin*) { return m_renderer.OpenWindow(Type()); }
+void RendererInputPin::BreakConnect() { m_renderer.CloseWindow(); }
+
+HRESULT RendererInputPin::Receive(const MediaSample& sample)
+{
+    SdlVideoWindow* window = m_renderer.Window();
+    if (!sample.frame) return E_POINTER;
+    if (!window || m_renderer.State() == State_Stopped) return S_FALSE;
+    return window->Push(sample.frame, sample.start, sample.stop);
+}
+
+HRESULT RendererInputPin::EndOfStream()
+{
+    if (SdlVideoWindow* window = m_renderer.Window()) window->EndOfStream();
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CreateVideoRenderer(REFIID iid, void** object)
+{
+    return HandOut(new VideoRenderer, iid, object);
+}

@@ -1,0 +1,2 @@
+// A decoding file that reaches the display.
+#include "platform/media/display/SdlDisplay.h"

@@ -1,0 +1,2 @@
+// A graph file that reaches the filters.
+#include "platform/media/filters/FilterInternal.h"
