@@ -39,8 +39,9 @@ ImageWindow::ImageWindow(const QString& name) : m_name(name)
 
 void ImageWindow::ShowPicture(const QImage& picture, const QSize& room)
 {
-    const bool newSize = m_picture.isNull() || m_picture.size() != picture.size();
+    const bool newSize = picture.size() != m_pictureSize;
     m_picture = picture;
+    m_pictureSize = picture.size();
     m_shown = QImage();
     m_shownScale = 0.0;
     if (newSize && !picture.isNull()) {
@@ -66,6 +67,19 @@ void ImageWindow::DropPicture()
     m_picture = QImage();
     m_shown = QImage();
     m_shownScale = 0.0;
+}
+
+QImage ImageWindow::TakePicture()
+{
+    QImage picture = m_picture;
+    DropPicture();
+    return picture;
+}
+
+void ImageWindow::PutBackPicture(const QImage& picture)
+{
+    m_picture = picture;
+    viewport()->update();
 }
 
 void ImageWindow::ZoomIn()

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <functional>
 
@@ -32,6 +33,10 @@ public:
     void ShowPicture(const QImage& picture, const QSize& room);
     // Forgets the picture, as a closed window does.
     void DropPicture();
+    // Hands the picture over, so that a new one of the same size may be written into its memory,
+    // and takes it back unchanged when that could not be done.
+    QImage TakePicture();
+    void PutBackPicture(const QImage& picture);
     const QImage& Picture() const { return m_picture; }
 
     // Device pixels per picture pixel on the screen now.
@@ -78,6 +83,8 @@ private:
 
     QString m_name;
     QImage m_picture;
+    // The size of the picture shown last, kept while the picture is handed over.
+    QSize m_pictureSize;
     double m_scale = 1.0;
     bool m_fitting = false;
 

@@ -155,8 +155,14 @@ bool cvShowImage(const char* name, const IplImage* image)
     return Guarded(false, [name, image] {
         WindowRegistry* registry = name ? WindowRegistry::Get() : nullptr;
         if (!registry) return false;
-        const QImage picture = CopyPicture(image);
-        if (picture.isNull()) return false;
+        // The shown window's own copy is written over when it can be (same size, not also on the
+        // clipboard); a copy that fails leaves it as it was, and makes no window.
+        ImageWindow* shown = registry->Find(name);
+        QImage picture = shown ? shown->TakePicture() : QImage();
+        if (!CopyPictureInto(image, &picture)) {
+            if (shown) shown->PutBackPicture(picture);
+            return false;
+        }
         ImageWindow* window = registry->Open(name);
         if (!window) return false;
         registry->Show(window, picture);

@@ -34,25 +34,35 @@ QImage::Format FormatOf(const IplImage& image)
 
 QImage CopyPicture(const IplImage* image)
 {
-    if (!image || !image->imageData || image->width <= 0 || image->height <= 0) return {};
+    QImage picture;
+    return CopyPictureInto(image, &picture) ? picture : QImage();
+}
+
+bool CopyPictureInto(const IplImage* image, QImage* picture)
+{
+    if (!picture || !image || !image->imageData || image->width <= 0 || image->height <= 0) return false;
     const QImage::Format format = FormatOf(*image);
     const Region region = ShownRegion(*image);
-    if (format == QImage::Format_Invalid || !RegionInside(region, *image)) return {};
+    if (format == QImage::Format_Invalid || !RegionInside(region, *image)) return false;
     const std::int64_t rowBytes = std::int64_t{image->width} * image->nChannels;
-    if (image->widthStep < rowBytes) return {};
-    if (image->imageSize > 0 && std::int64_t{image->widthStep} * image->height > image->imageSize) return {};
+    if (image->widthStep < rowBytes) return false;
+    if (image->imageSize > 0 && std::int64_t{image->widthStep} * image->height > image->imageSize) return false;
 
-    QImage picture(region.width, region.height, format);  // null when there is no memory
-    if (picture.isNull()) return {};
+    const QSize size(region.width, region.height);
+    if (picture->size() != size || picture->format() != format || !picture->isDetached()) {
+        QImage fresh(size, format);  // null when there is no memory
+        if (fresh.isNull()) return false;
+        *picture = fresh;
+    }
     const std::size_t copied = static_cast<std::size_t>(region.width) * image->nChannels;
     const bool upsideDown = image->origin == IPL_ORIGIN_BL;
     for (int y = 0; y < region.height; ++y) {
         const int from = region.y + (upsideDown ? region.height - 1 - y : y);
         const char* row = image->imageData + std::int64_t{from} * image->widthStep +
                           std::int64_t{region.x} * image->nChannels;
-        std::memcpy(picture.scanLine(y), row, copied);
+        std::memcpy(picture->scanLine(y), row, copied);
     }
-    return picture;
+    return true;
 }
 
 bool PictureHeader(const QImage& picture, IplImage* header)

@@ -13,6 +13,12 @@
 // has another layout, an inconsistent header, or there is no memory for the copy.
 QImage CopyPicture(const IplImage* image);
 
+// The same copy made into `picture`, in its own memory when that has the size and format wanted
+// and no one else holds it: a window shown picture after picture of one size takes no new memory,
+// which a large picture pays for in page faults. Otherwise `picture` becomes a new copy. False,
+// and `picture` as it was, for an image CopyPicture refuses or when there is no memory.
+bool CopyPictureInto(const IplImage* image, QImage* picture);
+
 // An IplImage header over the pixels of `picture` (as CopyPicture makes them), sharing its bytes:
 // valid while `picture` lives and is not changed. False for any other format.
 bool PictureHeader(const QImage& picture, IplImage* header);

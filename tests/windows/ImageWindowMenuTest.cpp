@@ -114,6 +114,18 @@ TEST_F(ImageWindowMenu, CopyPutsThePictureItselfOnTheClipboard)
     EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB888), RgbOf(m_image.get()));
 }
 
+// The window writes a picture of the same size into its own copy; a copy on the clipboard is
+// another's and must stay what was copied.
+TEST_F(ImageWindowMenu, ClipboardKeepsWhatWasCopiedWhenTheWindowShowsTheNextPicture)
+{
+    QGuiApplication::clipboard()->clear();
+    QTest::keySequence(m_window, QKeySequence(Qt::CTRL | Qt::Key_C));
+    const ImagePtr next = RandomImage(37, 21, 3, 9);
+    ASSERT_TRUE(cvShowImage(kName, next.get()));
+    EXPECT_EQ(OnScreen(m_window), RgbOf(next.get()));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB888), RgbOf(m_image.get()));
+}
+
 TEST_F(ImageWindowMenu, SaveWritesThePictureWhereTheUserSays)
 {
     TempDir dir;

@@ -53,6 +53,20 @@ TEST_F(ImageWindows, KeepsItsOwnCopyOfThePicture)
     EXPECT_EQ(OnScreen(window), expected);
 }
 
+// Click after click the result has the same size: the window writes it over its own copy rather
+// than taking new memory for each (which a large picture pays for in page faults).
+TEST_F(ImageWindows, PictureOfTheSameSizeTakesNoNewMemory)
+{
+    ASSERT_TRUE(cvShowImage(kResult, RandomImage(40, 30, 3, 1).get()));
+    ImageWindow* window = WindowNamed(kResult);
+    ASSERT_NE(window, nullptr);
+    const uchar* memory = window->Picture().constBits();
+    const ImagePtr next = RandomImage(40, 30, 3, 2);
+    ASSERT_TRUE(cvShowImage(kResult, next.get()));
+    EXPECT_EQ(window->Picture().constBits(), memory);
+    EXPECT_EQ(OnScreen(window), RgbOf(next.get()));
+}
+
 TEST_F(ImageWindows, PictureOfAnotherSizeResizesTheWindowAndOneOfTheSameSizeKeepsItsView)
 {
     ASSERT_TRUE(cvShowImage(kResult, RandomImage(40, 30, 3, 1).get()));
