@@ -23,6 +23,34 @@ void SourceSpan(int from, int to, double scale, int size, int* first, int* last)
     *last = std::clamp(static_cast<int>(std::ceil(to / scale)), *first, size);
 }
 
+// A smooth shrink, without the cost of averaging every picture pixel under each screen pixel
+// (OpenCV's area averaging costs about 55 ms for a 6000x4000 picture on a 1920x1080 screen, a
+// third of a click's whole time there). Down to half size that averaging is cheap and is kept.
+// Beyond, the picture is brought to twice the wanted size by linear interpolation, which then
+// still weighs every picture pixel (its samples lie less than two pixels apart), and the 2x2
+// blocks of that are averaged: about 20 ms for the same picture. A shrink beyond a quarter first
+// averages whole k x k blocks (OpenCV's fast path for a whole factor), leaving out fewer than k
+// columns and rows at the far edges, a sliver no one sees at that scale.
+void ShrinkSmoothly(const cv::Mat& part, double scale, cv::Size size, cv::Mat* into)
+{
+    if (scale >= 0.5) {
+        cv::resize(part, *into, size, 0, 0, cv::INTER_AREA);
+        return;
+    }
+    cv::Mat from = part;
+    cv::Mat blocks;
+    const int factor = static_cast<int>(1.0 / (2.0 * scale));
+    if (factor >= 2 && part.cols / factor >= 2 * size.width && part.rows / factor >= 2 * size.height) {
+        const cv::Size reduced(part.cols / factor, part.rows / factor);
+        cv::resize(part(cv::Rect(0, 0, reduced.width * factor, reduced.height * factor)), blocks, reduced, 0, 0,
+                   cv::INTER_AREA);
+        from = blocks;
+    }
+    cv::Mat twice;
+    cv::resize(from, twice, size * 2, 0, 0, cv::INTER_LINEAR);
+    cv::resize(twice, *into, size, 0, 0, cv::INTER_AREA);
+}
+
 }  // namespace
 
 QImage ScalePictureRegion(const QImage& picture, double scale, const QRect& visible, QPoint* origin)
@@ -50,7 +78,11 @@ QImage ScalePictureRegion(const QImage& picture, double scale, const QRect& visi
             cv::cvtColor(part, into, toScreen);
         } else {
             cv::Mat scaled;
-            cv::resize(part, scaled, cv::Size(width, height), 0, 0, scale < 1 ? cv::INTER_AREA : cv::INTER_NEAREST);
+            if (scale < 1) {
+                ShrinkSmoothly(part, scale, cv::Size(width, height), &scaled);
+            } else {
+                cv::resize(part, scaled, cv::Size(width, height), 0, 0, cv::INTER_NEAREST);
+            }
             cv::cvtColor(scaled, into, toScreen);
         }
         // The conversions wrote into the image's own rows: a reallocation would mean they did not.
