@@ -31,6 +31,7 @@ public:
         enum Kind { Wait, Show, Complete } kind = Wait;
         int waitMs = kIdleWaitMs;  // Wait: how long until something may be due
         FramePtr frame;            // Show: the frame to put on screen now
+        bool prepared = false;     // Show: the frame the output took ahead (FirstFrameAhead)
     };
 
     // Stream time 0 is `start` on the reference clock. From Stopped this begins afresh (counters
@@ -55,6 +56,10 @@ public:
     // playback); true when waiting is over, false on timeout.
     bool WaitForFirstFrame(int timeoutMs);
 
+    // Before any frame of this run is on screen: a new reference to the first queued frame, once,
+    // so that the output can ready it while the clock has yet to start (the graph cues); its Show
+    // then says it is prepared. Null otherwise.
+    FramePtr FirstFrameAhead();
     // What the output does at `now`; a Complete comes once per run.
     Step Next(REFERENCE_TIME now);
     // The frame of the last Show went on screen at `now`. The stream's clock starts with the first
@@ -72,6 +77,7 @@ private:
         FramePtr frame;
         REFERENCE_TIME start;
         REFERENCE_TIME stop;
+        bool prepared = false;
     };
 
     mutable std::mutex m_lock;
