@@ -62,12 +62,13 @@ bool FrameScheduler::Close()
     return underWay;
 }
 
-HRESULT FrameScheduler::Push(FramePtr frame, REFERENCE_TIME start, REFERENCE_TIME stop)
+HRESULT FrameScheduler::Push(FramePtr frame, REFERENCE_TIME start, REFERENCE_TIME stop, bool* first)
 {
     std::unique_lock<std::mutex> hold(m_lock);
     m_changed.wait(hold, [&] { return !m_running || m_closed || m_queue.size() < kQueueLength; });
     if (!m_running || m_closed) return S_FALSE;
     m_queue.push_back({std::move(frame), start, stop, false});
+    if (first) *first = m_queue.size() == 1;
     m_changed.notify_all();
     return S_OK;
 }

@@ -47,8 +47,10 @@ public:
     // from now on. True when playback was under way, that is, when the end must be reported.
     bool Close();
 
-    // Queues `frame`, waiting while the queue is full. S_FALSE when stopped or closed.
-    HRESULT Push(FramePtr frame, REFERENCE_TIME start, REFERENCE_TIME stop);
+    // Queues `frame`, waiting while the queue is full. S_FALSE when stopped or closed. `first`, when
+    // given, tells whether the frame went to the head of the queue: only then can it be due before
+    // whatever the output was told to wait for.
+    HRESULT Push(FramePtr frame, REFERENCE_TIME start, REFERENCE_TIME stop, bool* first = nullptr);
     bool Full() const;
     void EndOfStream();
 

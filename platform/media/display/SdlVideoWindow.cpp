@@ -82,8 +82,11 @@ HRESULT SdlVideoWindow::Push(const AVFrame* frame, REFERENCE_TIME start, REFEREN
 {
     FramePtr copy(av_frame_alloc());
     if (!copy || av_frame_ref(copy.get(), frame) < 0) return E_OUTOFMEMORY;
-    const HRESULT hr = m_scheduler.Push(std::move(copy), start, stop);
-    if (hr == S_OK) m_display->Wake();
+    // A frame behind others is due after them, and the display thread already waits for the first:
+    // waking it for every frame would cost a round trip through the window system each time.
+    bool first = false;
+    const HRESULT hr = m_scheduler.Push(std::move(copy), start, stop, &first);
+    if (hr == S_OK && first) m_display->Wake();
     return hr;
 }
 

@@ -319,6 +319,30 @@ TEST(FrameScheduler, TheFirstFrameIsHandedAheadOnceAndItsShowSaysSo)
     EXPECT_FALSE(fresh.prepared);
 }
 
+// The output is woken only for a frame that leads the queue: one behind others is due after them.
+TEST(FrameScheduler, PushTellsWhetherTheFrameLeadsTheQueue)
+{
+    FrameScheduler scheduler;
+    scheduler.Run(0);
+    std::vector<bool> first;
+    auto push = [&](int i) {
+        bool leads = false;
+        EXPECT_EQ(scheduler.Push(NewFrame(), i * kFrameMs * kMs, (i + 1) * kFrameMs * kMs, &leads), S_OK);
+        first.push_back(leads);
+    };
+    push(0);
+    push(1);
+    ASSERT_EQ(scheduler.Next(0).kind, FrameScheduler::Step::Show);  // frame 0 out: frame 1 leads
+    scheduler.Shown(0);
+    push(2);
+    ASSERT_EQ(scheduler.Next(kFrameMs * kMs).kind, FrameScheduler::Step::Show);
+    scheduler.Shown(kFrameMs * kMs);
+    ASSERT_EQ(scheduler.Next(2 * kFrameMs * kMs).kind, FrameScheduler::Step::Show);
+    scheduler.Shown(2 * kFrameMs * kMs);
+    push(3);  // into an empty queue again
+    EXPECT_EQ(first, (std::vector<bool>{true, false, false, true}));
+}
+
 // A window appearing takes longer than a frame lasts: the stream's clock starts when the first frame
 // is on screen, so that its successors are not late for it.
 TEST(FrameScheduler, TheClockStartsWhenTheFirstFrameIsOnScreen)
