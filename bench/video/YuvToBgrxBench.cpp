@@ -1,7 +1,8 @@
 // The window's YUV-to-BGRX pass on one 4:2:0 frame, 1:1 into a buffer laid out as a window's:
 // YuvToBgrx against libswscale (what the window used before, SSSE3 on x86), 1280x720 and 3840x2160.
 // Its callgrind instruction counts are steady on a loaded machine where its times are not:
-//   valgrind --tool=callgrind bench/video/video_yuv_bench --benchmark_filter=... 
+//   valgrind --tool=callgrind video_yuv_bench --benchmark_filter=/3840/ --benchmark_min_time=0.05
+// then callgrind_annotate --inclusive=yes gives each function's count, over the calls it names.
 
 #include <benchmark/benchmark.h>
 
