@@ -7,6 +7,10 @@
 # ours / least of the others, our frames presented against the frames in the file, and our time
 # from the call of Run to the first frame on screen (Run itself cues the graph: it returns once the
 # first frame is decoded, and the clock starts then).
+# Beside that time it prints its floor, measured in the same X server right before each of our runs
+# (video_shm_floor): a bare Xlib client's first MIT-SHM put of a new picture of the clip's size,
+# and its second. Where page faults are dear (a virtual machine) the server's first read of a new
+# 4K buffer takes about 100 ms, which no player can avoid; the first frame is judged against it.
 #   GStreamer: gst-launch-1.0 -q playbin uri=file://F video-sink=ximagesink audio-sink=fakesink
 #   mpv:       mpv --no-config --vo=x11 --no-audio F
 #   ffplay:    SDL_RENDER_DRIVER=software ffplay -autoexit -an F
@@ -20,7 +24,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
 player=$build/bench/video/video_play_bench
-[[ -x "$player" ]] || { echo "missing $player: build with -DMORVANE_BUILD_BENCHMARKS=ON" >&2; exit 1; }
+floor=$build/bench/video/video_shm_floor
+for program in "$player" "$floor"; do
+  [[ -x "$program" ]] || { echo "missing $program: build with -DMORVANE_BUILD_BENCHMARKS=ON" >&2; exit 1; }
+done
 
 if [[ -z "${MORVANE_BENCH_DISPLAY:-}" ]]; then
   "$root/scripts/install-deps.sh" "$root/scripts/packages-bench.txt"
@@ -38,7 +45,7 @@ all_clips=(
 )
 clips_dir=$build/bench/video/clips
 mkdir -p "$clips_dir"
-names=() files=() frames=()
+names=() files=() frames=() sizes=()
 for clip in "${all_clips[@]}"; do
   read -r name size rate seconds args <<<"$clip"
   [[ -z "${CLIPS:-}" || ",$CLIPS," == *",$name,"* ]] || continue
@@ -46,7 +53,7 @@ for clip in "${all_clips[@]}"; do
   # shellcheck disable=SC2086 # the encoder arguments are words
   [[ -s "$file" ]] || ffmpeg -hide_banner -loglevel error -nostdin -y \
     -f lavfi -i "testsrc2=s=$size:r=$rate:d=$seconds" $args "$file"
-  names+=("$name") files+=("$file")
+  names+=("$name") files+=("$file") sizes+=("$size")
   frames+=("$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$file")")
 done
 
@@ -74,11 +81,15 @@ cpu_of() {  # cpu_of PLAYER FILE: prints its CPU seconds (user + system), or "fa
 min() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == "fail") print (a == "" ? b : a); else print (a == "" || a == "fail" || b + 0 < a + 0) ? b : a }'; }
 max() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 > a + 0) ? b : a }'; }
 
-declare -A cpu drawn dropped first skipped
+declare -A cpu drawn dropped first skipped over floors
 runs=${RUNS:-3}
 for ((run = 1; run <= runs; ++run)); do
   for i in "${!names[@]}"; do
     for p in "${players[@]}"; do
+      if [[ $p == ours ]]; then
+        read -r floor_first floor_second < <("$floor" "${sizes[$i]}" | sed -n 's/first_put_ms=\([0-9.]*\) second_put_ms=\([0-9.]*\)/\1 \2/p') || true
+        floors[$i]+="${floors[$i]:+, }${floor_first:-?}/${floor_second:-?}"
+      fi
       c=$(cpu_of "$p" "${files[$i]}")
       cpu[$i,$p]=$(min "${cpu[$i,$p]:-}" "$c")
       case $p in
@@ -89,23 +100,38 @@ for ((run = 1; run <= runs; ++run)); do
         read -r d x f r < <(sed -n 's/.*frames_drawn=\([0-9]*\) frames_dropped=\([0-9]*\) first_frame_ms=\(-\?[0-9]*\) run_ms=\([0-9]*\).*/\1 \2 \3 \4/p' "$out") || true
         drawn[$i]=$(min "${drawn[$i]:-}" "${d:-0}") dropped[$i]=$(max "${dropped[$i]:-}" "${x:-?}")
         # No frame on screen counts as no answer (-1), whatever Run took.
-        first[$i]=$(max "${first[$i]:-}" "$(awk -v f="${f:--1}" -v r="${r:-0}" 'BEGIN { print (f < 0) ? -1 : f + r }')")
+        to_picture=$(awk -v f="${f:--1}" -v r="${r:-0}" 'BEGIN { print (f < 0) ? -1 : f + r }')
+        first[$i]=$(max "${first[$i]:-}" "$to_picture")
+        # No picture, or no floor, counts as missing the goal.
+        over[$i]=$(max "${over[$i]:-}" "$(awk -v t="$to_picture" -v fl="${floor_first:-}" 'BEGIN { print (t < 0 || fl == "") ? 99999 : t - fl }')")
       fi
     done
   done
 done
 
-printf '%-12s %7s %10s %7s %7s %12s %14s %13s\n' clip ours gstreamer mpv ffplay "ours/least" "frames" "Run-to-1st-ms"
+printf '%-12s %7s %10s %7s %7s %10s %14s %13s %10s %6s\n' clip ours gstreamer mpv ffplay "ours/least" "frames" "Run-to-1st-ms" \
+  "over-floor" goals
 for i in "${!names[@]}"; do
   least=$(for p in gstreamer mpv ffplay; do echo "${cpu[$i,$p]}"; done | grep -v fail | sort -g | head -1)
   ratio=$(awk -v a="${cpu[$i,ours]}" -v b="${least:-}" 'BEGIN { if (b == "" || a == "fail") print "-"; else printf "%.2f", a / b }')
-  printf '%-12s %7s %10s %7s %7s %12s %14s %13s\n' "${names[$i]}" "${cpu[$i,ours]}" "${cpu[$i,gstreamer]}" "${cpu[$i,mpv]}" \
-    "${cpu[$i,ffplay]}" "$ratio" "${drawn[$i]}/${frames[$i]}, ${dropped[$i]} dr" "${first[$i]}"
+  # 4K is judged against the floor, smaller sizes against 100 ms.
+  if [[ ${sizes[$i]} == 3840x2160 ]]; then picture_ok=$(awk -v o="${over[$i]}" 'BEGIN { print (o <= 30) }')
+  else picture_ok=$(awk -v t="${first[$i]}" 'BEGIN { print (t >= 0 && t <= 100) }'); fi
+  goals=$(awk -v r="$ratio" -v d="${dropped[$i]}" -v n="${drawn[$i]}" -v all="${frames[$i]}" -v p="$picture_ok" \
+    'BEGIN { print (r != "-" && r <= 0.6 && d == 0 && n == all && p) ? "met" : "missed" }')
+  printf '%-12s %7s %10s %7s %7s %10s %14s %13s %10s %6s\n' "${names[$i]}" "${cpu[$i,ours]}" "${cpu[$i,gstreamer]}" "${cpu[$i,mpv]}" \
+    "${cpu[$i,ffplay]}" "$ratio" "${drawn[$i]}/${frames[$i]}, ${dropped[$i]} dr" "${first[$i]}" "${over[$i]}" "$goals"
 done
-echo "CPU seconds per clip, least of $runs interleaved runs; frames and first frame: worst run of ours."
+echo "CPU seconds per clip, least of $runs interleaved runs; frames, first frame and its excess over the floor"
+echo "(Run-to-1st less the floor measured just before it): worst run of ours."
+echo "Floor: a bare client's first MIT-SHM put of a new picture of the clip's size / its second, ms, each run:"
+for i in "${!names[@]}"; do
+  printf '  %-12s %-10s %s\n' "${names[$i]}" "${sizes[$i]}" "${floors[$i]}"
+done
 echo "Frames the others left out to catch up (worst run; mpv does not say): GStreamer skips decoding them."
 for i in "${!names[@]}"; do
   printf '  %-12s gstreamer %s, ffplay %s\n' "${names[$i]}" "${skipped[$i,gstreamer]:-?}" "${skipped[$i,ffplay]:-?}"
 done
-echo "Targets: ours/least <= 0.8 (stretch 0.7), no dropped frame, first frame <= 100 ms after Run."
+echo "Goals: ours/least <= 0.6, every frame shown and none dropped, first frame within 30 ms of the floor at"
+echo "3840x2160 and <= 100 ms after Run at smaller sizes."
 echo "Load when done: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

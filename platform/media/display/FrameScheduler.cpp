@@ -62,12 +62,13 @@ bool FrameScheduler::Close()
     return underWay;
 }
 
-HRESULT FrameScheduler::Push(FramePtr frame, REFERENCE_TIME start, REFERENCE_TIME stop)
+HRESULT FrameScheduler::Push(FramePtr frame, REFERENCE_TIME start, REFERENCE_TIME stop, bool* first)
 {
     std::unique_lock<std::mutex> hold(m_lock);
     m_changed.wait(hold, [&] { return !m_running || m_closed || m_queue.size() < kQueueLength; });
     if (!m_running || m_closed) return S_FALSE;
-    m_queue.push_back({std::move(frame), start, stop});
+    m_queue.push_back({std::move(frame), start, stop, false});
+    if (first) *first = m_queue.size() == 1;
     m_changed.notify_all();
     return S_OK;
 }
@@ -91,6 +92,15 @@ bool FrameScheduler::WaitForFirstFrame(int timeoutMs)
     return m_changed.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] {
         return !m_running || m_closed || m_endOfStream || m_drawn > 0 || !m_queue.empty();
     });
+}
+
+FramePtr FrameScheduler::FirstFrameAhead()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_running || m_closed || m_drawn != 0 || m_queue.empty() || m_queue.front().prepared) return nullptr;
+    FramePtr ahead(av_frame_clone(m_queue.front().frame.get()));
+    if (ahead) m_queue.front().prepared = true;
+    return ahead;
 }
 
 FrameScheduler::Step FrameScheduler::Next(REFERENCE_TIME now)
@@ -120,6 +130,7 @@ FrameScheduler::Step FrameScheduler::Next(REFERENCE_TIME now)
         }
         step.kind = Step::Show;
         step.frame = std::move(m_queue.front().frame);
+        step.prepared = m_queue.front().prepared;
         m_lastStart = m_queue.front().start;
         m_lastStop = m_queue.front().stop;
         m_queue.pop_front();

@@ -31,6 +31,7 @@ public:
         enum Kind { Wait, Show, Complete } kind = Wait;
         int waitMs = kIdleWaitMs;  // Wait: how long until something may be due
         FramePtr frame;            // Show: the frame to put on screen now
+        bool prepared = false;     // Show: the frame the output took ahead (FirstFrameAhead)
     };
 
     // Stream time 0 is `start` on the reference clock. From Stopped this begins afresh (counters
@@ -46,8 +47,10 @@ public:
     // from now on. True when playback was under way, that is, when the end must be reported.
     bool Close();
 
-    // Queues `frame`, waiting while the queue is full. S_FALSE when stopped or closed.
-    HRESULT Push(FramePtr frame, REFERENCE_TIME start, REFERENCE_TIME stop);
+    // Queues `frame`, waiting while the queue is full. S_FALSE when stopped or closed. `first`, when
+    // given, tells whether the frame went to the head of the queue: only then can it be due before
+    // whatever the output was told to wait for.
+    HRESULT Push(FramePtr frame, REFERENCE_TIME start, REFERENCE_TIME stop, bool* first = nullptr);
     bool Full() const;
     void EndOfStream();
 
@@ -55,6 +58,10 @@ public:
     // playback); true when waiting is over, false on timeout.
     bool WaitForFirstFrame(int timeoutMs);
 
+    // Before any frame of this run is on screen: a new reference to the first queued frame, once,
+    // so that the output can ready it while the clock has yet to start (the graph cues); its Show
+    // then says it is prepared. Null otherwise.
+    FramePtr FirstFrameAhead();
     // What the output does at `now`; a Complete comes once per run.
     Step Next(REFERENCE_TIME now);
     // The frame of the last Show went on screen at `now`. The stream's clock starts with the first
@@ -72,6 +79,7 @@ private:
         FramePtr frame;
         REFERENCE_TIME start;
         REFERENCE_TIME stop;
+        bool prepared = false;
     };
 
     mutable std::mutex m_lock;

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "platform/media/display/SdlPixelFormats.h"
+#include "platform/media/display/YuvToBgrx.h"
 
 namespace {
 
@@ -110,6 +111,9 @@ bool SdlSurfaceOutput::Paint(SDL_Surface* surface)
 
     const AVFrame* f = m_picture.get();
     const AVPixelFormat format = static_cast<AVPixelFormat>(f->format);
+    if (format == AV_PIX_FMT_YUV420P && target.w == f->width && target.h == f->height && YuvToBgrxAvailable()) {
+        return PaintOneToOne(surface, target);
+    }
     m_scaler = sws_getCachedContext(m_scaler, f->width, f->height, format, target.w, target.h, AV_PIX_FMT_BGRA,
                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_scaler) return false;
@@ -131,4 +135,17 @@ bool SdlSurfaceOutput::Paint(SDL_Surface* surface)
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return painted;
+}
+
+// The usual case, the picture at its own size in 4:2:0: converted straight into the buffer.
+bool SdlSurfaceOutput::PaintOneToOne(SDL_Surface* surface, const SDL_Rect& target)
+{
+    const AVFrame* f = m_picture.get();
+    const YuvPlanes in{{f->data[0], f->data[1], f->data[2]}, {f->linesize[0], f->linesize[1], f->linesize[2]}, f->width, f->height};
+    const YuvMatrix matrix{f->colorspace == AVCOL_SPC_BT709, f->color_range == AVCOL_RANGE_JPEG};
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    uint8_t* const at = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(target.y) * surface->pitch + target.x * 4;
+    YuvToBgrx(in, matrix, at, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
 }

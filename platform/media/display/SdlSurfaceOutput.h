@@ -1,12 +1,13 @@
 #pragma once
 // Pictures written straight into the window's own pixel buffer (on X, shared memory the server
-// reads from), each converted and, where the window is not the picture's size, scaled by
-// libswscale in one pass from the decoded frame. The software renderer would take two more: a
+// reads from), each converted and, where the window is not the picture's size, scaled in one pass
+// from the decoded frame: 4:2:0 at its own size by YuvToBgrx, the rest by libswscale. The software renderer would take two more: a
 // copy into its texture and a blit from there.
 
 #include "platform/media/decoding/FramePool.h"
 #include "platform/media/display/SdlPictureOutput.h"
 
+struct SDL_Rect;
 struct SDL_Surface;
 struct SwsContext;
 
@@ -24,6 +25,7 @@ private:
     // The window's pixel buffer, remade by SDL after the window's size changed; null when it has none.
     SDL_Surface* Surface();
     bool Paint(SDL_Surface* surface);
+    bool PaintOneToOne(SDL_Surface* surface, const SDL_Rect& target);
 
     SDL_Window* const m_window;
     const int m_width;

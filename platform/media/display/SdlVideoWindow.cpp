@@ -82,8 +82,11 @@ HRESULT SdlVideoWindow::Push(const AVFrame* frame, REFERENCE_TIME start, REFEREN
 {
     FramePtr copy(av_frame_alloc());
     if (!copy || av_frame_ref(copy.get(), frame) < 0) return E_OUTOFMEMORY;
-    const HRESULT hr = m_scheduler.Push(std::move(copy), start, stop);
-    if (hr == S_OK) m_display->Wake();
+    // A frame behind others is due after them, and the display thread already waits for the first:
+    // waking it for every frame would cost a round trip through the window system each time.
+    bool first = false;
+    const HRESULT hr = m_scheduler.Push(std::move(copy), start, stop, &first);
+    if (hr == S_OK && first) m_display->Wake();
     return hr;
 }
 
@@ -102,13 +105,14 @@ int SdlVideoWindow::Service()
             FrameScheduler::Step step = m_scheduler.Next(ReferenceClockNow());
             switch (step.kind) {
             case FrameScheduler::Step::Show:
-                Present(std::move(step.frame));
+                Present(std::move(step.frame), step.prepared);
                 m_scheduler.Shown(ReferenceClockNow());
                 continue;  // the next may be due already
             case FrameScheduler::Step::Complete:
                 if (m_events.completed) m_events.completed();
                 return FrameScheduler::kIdleWaitMs;
             case FrameScheduler::Step::Wait:
+                if (TakeFirstFrameAhead()) continue;  // that took a while: ask again
                 return step.waitMs;
             }
         }
@@ -185,9 +189,22 @@ void SdlVideoWindow::Show()
     m_output->Present();
 }
 
-void SdlVideoWindow::Present(FramePtr frame)
+// While the graph cues, once the window is up (black): the first frame is converted into the
+// window's buffer, or uploaded, before the clock starts, so that Run only has it put on screen.
+bool SdlVideoWindow::TakeFirstFrameAhead()
 {
-    if (!m_output->Take(std::move(frame))) return;
+    if (!m_shown) return false;
+    FramePtr first = m_scheduler.FirstFrameAhead();
+    if (!first) return false;
+    m_aheadTaken = m_output->Take(std::move(first));
+    return true;
+}
+
+void SdlVideoWindow::Present(FramePtr frame, bool prepared)
+{
+    const bool taken = prepared && m_aheadTaken;
+    m_aheadTaken = false;
+    if (!taken && !m_output->Take(std::move(frame))) return;
     if (m_shown) {
         m_output->Present();
     } else {

@@ -60,7 +60,8 @@ private:
     void Lost() override;
     void Close(const std::function<void()>& report);
     void Show();
-    void Present(FramePtr frame);
+    void Present(FramePtr frame, bool prepared);
+    bool TakeFirstFrameAhead();
 
     const int m_width;
     const int m_height;
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<SdlPictureOutput> m_output;
     std::uint32_t m_windowId = 0;
     bool m_shown = false;
+    bool m_aheadTaken = false;  // the output holds the first frame, taken before its time
     bool m_gone = false;  // closed, destroyed from outside or broken: nothing more is drawn
 
     std::atomic<bool> m_showAsked{false};  // by Pause, on the graph's thread: the window is to appear

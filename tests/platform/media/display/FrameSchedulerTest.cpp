@@ -268,6 +268,81 @@ TEST(FrameScheduler, RunAfterStopStartsAfresh)
     EXPECT_EQ(scheduler.Next(5000 * kMs).kind, FrameScheduler::Step::Wait);  // no end before its stream ends
 }
 
+// While the graph cues, the output may ready the first frame before the clock starts: it is handed
+// out once, its Show says so, and nothing else is ever marked, in this run or the next.
+TEST(FrameScheduler, TheFirstFrameIsHandedAheadOnceAndItsShowSaysSo)
+{
+    auto frame = [](int64_t pts) {  // with pixels, as a decoder's frames have them
+        FramePtr f = NewFrame();
+        f->format = AV_PIX_FMT_GRAY8;
+        f->width = f->height = 2;
+        EXPECT_GE(av_frame_get_buffer(f.get(), 0), 0);
+        f->pts = pts;
+        return f;
+    };
+    FrameScheduler scheduler;
+    EXPECT_EQ(scheduler.FirstFrameAhead(), nullptr);  // not running
+    scheduler.Run(0);
+    scheduler.Pause();
+    EXPECT_EQ(scheduler.FirstFrameAhead(), nullptr);  // nothing queued yet
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(scheduler.Push(frame(i), i * kFrameMs * kMs, (i + 1) * kFrameMs * kMs), S_OK);
+    const FramePtr ahead = scheduler.FirstFrameAhead();
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(ahead->pts, 0);
+    EXPECT_EQ(scheduler.FirstFrameAhead(), nullptr);  // once
+    EXPECT_EQ(scheduler.Next(0).kind, FrameScheduler::Step::Wait);  // paused: still not shown
+    scheduler.Run(0);
+    FrameScheduler::Step first = scheduler.Next(0);
+    ASSERT_EQ(first.kind, FrameScheduler::Step::Show);
+    EXPECT_EQ(first.frame->pts, 0);
+    EXPECT_TRUE(first.prepared);
+    scheduler.Shown(0);
+    ASSERT_EQ(scheduler.Push(frame(2), 2 * kFrameMs * kMs, 3 * kFrameMs * kMs), S_OK);
+    EXPECT_EQ(scheduler.FirstFrameAhead(), nullptr);  // a frame is on screen: the rest come on time
+    FrameScheduler::Step second = scheduler.Next(kFrameMs * kMs);
+    ASSERT_EQ(second.kind, FrameScheduler::Step::Show);
+    EXPECT_EQ(second.frame->pts, 1);
+    EXPECT_FALSE(second.prepared);
+
+    // A frame handed ahead and then stopped away leaves no mark on the next run's first frame,
+    // which is handed out anew.
+    scheduler.Stop();
+    scheduler.Run(0);
+    ASSERT_EQ(scheduler.Push(frame(0), 0, kFrameMs * kMs), S_OK);
+    ASSERT_NE(scheduler.FirstFrameAhead(), nullptr);
+    scheduler.Stop();
+    scheduler.Run(0);
+    ASSERT_EQ(scheduler.Push(frame(5), 0, kFrameMs * kMs), S_OK);
+    FrameScheduler::Step fresh = scheduler.Next(0);
+    ASSERT_EQ(fresh.kind, FrameScheduler::Step::Show);
+    EXPECT_EQ(fresh.frame->pts, 5);
+    EXPECT_FALSE(fresh.prepared);
+}
+
+// The output is woken only for a frame that leads the queue: one behind others is due after them.
+TEST(FrameScheduler, PushTellsWhetherTheFrameLeadsTheQueue)
+{
+    FrameScheduler scheduler;
+    scheduler.Run(0);
+    std::vector<bool> first;
+    auto push = [&](int i) {
+        bool leads = false;
+        EXPECT_EQ(scheduler.Push(NewFrame(), i * kFrameMs * kMs, (i + 1) * kFrameMs * kMs, &leads), S_OK);
+        first.push_back(leads);
+    };
+    push(0);
+    push(1);
+    ASSERT_EQ(scheduler.Next(0).kind, FrameScheduler::Step::Show);  // frame 0 out: frame 1 leads
+    scheduler.Shown(0);
+    push(2);
+    ASSERT_EQ(scheduler.Next(kFrameMs * kMs).kind, FrameScheduler::Step::Show);
+    scheduler.Shown(kFrameMs * kMs);
+    ASSERT_EQ(scheduler.Next(2 * kFrameMs * kMs).kind, FrameScheduler::Step::Show);
+    scheduler.Shown(2 * kFrameMs * kMs);
+    push(3);  // into an empty queue again
+    EXPECT_EQ(first, (std::vector<bool>{true, false, false, true}));
+}
+
 // A window appearing takes longer than a frame lasts: the stream's clock starts when the first frame
 // is on screen, so that its successors are not late for it.
 TEST(FrameScheduler, TheClockStartsWhenTheFirstFrameIsOnScreen)
