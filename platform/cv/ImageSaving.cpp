@@ -11,8 +11,9 @@
 #include <exception>
 #include <filesystem>
 
-#include "platform/cv/ImageCodecsClass.h"
+#include "platform/cv/FileDescriptor.h"
 #include "platform/cv/ImageCodecs.h"
+#include "platform/cv/ImageCodecsClass.h"
 
 namespace {
 
@@ -64,29 +65,6 @@ std::string WhyWritingFailed(int error)
         return std::string("Impossibile scrivere il file: ") + std::strerror(error) + ".";
     }
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now, for the error that a delayed write on some file systems reports only here.
-    int Close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
 
 // The temporary file beside the target, removed unless it was renamed into place.
 class TemporaryFile {

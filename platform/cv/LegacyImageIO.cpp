@@ -9,28 +9,13 @@
 #include <string>
 
 #include "platform/cv/DeclaredSize.h"
+#include "platform/cv/FileDescriptor.h"
 #include "platform/cv/ImageAhead.h"
 #include "platform/cv/ImageFileLoader.h"
 #include "platform/cv/ImageFormat.h"
 #include "platform/cv/JpegStraight.h"
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 bool IsRegularFile(const struct stat& info)
 {

@@ -119,6 +119,7 @@ TEST_F(ImageWindowMenu, CopyPutsThePictureItselfOnTheClipboard)
 TEST_F(ImageWindowMenu, ClipboardKeepsWhatWasCopiedWhenTheWindowShowsTheNextPicture)
 {
     QGuiApplication::clipboard()->clear();
+    Activate(m_window);
     QTest::keySequence(m_window, QKeySequence(Qt::CTRL | Qt::Key_C));
     const ImagePtr next = RandomImage(37, 21, 3, 9);
     ASSERT_TRUE(cvShowImage(kName, next.get()));

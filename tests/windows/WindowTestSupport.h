@@ -48,10 +48,16 @@ inline QImage OnScreen(ImageWindow* window)
 }
 
 // The window becomes the active one, as after the user clicked it, so that its keys reach it.
+// Without a window manager the X server gives the focus only to a window already mapped, and a
+// request made before that is refused, so it is made again until the window has the focus.
 inline void Activate(QWidget* window)
 {
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    for (int attempt = 0; attempt < 50 && !window->isActiveWindow(); ++attempt) {
+        window->activateWindow();
+        if (QTest::qWaitForWindowActive(window, 100)) break;
+    }
+    ASSERT_TRUE(window->isActiveWindow());
 }
 
 // A width x height picture in four flat quadrants: blue top-left, green top-right, red bottom-left,
