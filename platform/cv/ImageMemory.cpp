@@ -24,3 +24,10 @@ void KeepImageMemoryForReuse()
     mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
 #endif
 }
+
+void ReturnFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

@@ -7,3 +7,7 @@
 // system, a freed image between blocks still in use stays for the next one (the process keeps at
 // most what it used at its peak).
 void KeepImageMemoryForReuse();
+
+// Gives the free memory the process keeps back to the system, wherever it lies in the heap: for
+// after a passing use of large buffers, not between releasing an image and making the next.
+void ReturnFreeMemory();

@@ -5,7 +5,10 @@
 
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <opencv2/core/core_c.h>
 
@@ -13,6 +16,16 @@
 #include "support/ImageFixtures.h"
 
 namespace {
+
+long ResidentKb()
+{
+    unsigned long size = 0, resident = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return -1;
+    const bool read = std::fscanf(statm, "%lu %lu", &size, &resident) == 2;
+    std::fclose(statm);
+    return read ? static_cast<long>(resident * 4) : -1;
+}
 
 long MinorFaults()
 {
@@ -49,6 +62,29 @@ TEST(ImageMemory, FreshCopyReusesTheMemoryOfTheReleasedOne)
             EXPECT_LT(MinorFaults() - before, pages / 20 + 16) << size.width << "x" << size.height;
         }
     }
+#endif
+}
+
+// Large buffers used in passing (a shrink's intermediate images), each pinned in the heap by a
+// small block still in use after it, are given back when asked.
+TEST(ImageMemory, FreeMemoryGoesBackWhenAsked)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring their own allocator";
+#else
+    KeepImageMemoryForReuse();
+    const long idle = ResidentKb();
+    std::vector<ImagePtr> passing;
+    std::vector<std::unique_ptr<char[]>> pins;
+    for (int i = 0; i < 4; ++i) {
+        passing.push_back(FilledImage(cvSize(3000, 2000)));  // 18 MB each
+        pins.emplace_back(new char[64]());
+    }
+    ASSERT_GT(ResidentKb() - idle, 4 * 17000);
+    passing.clear();
+    EXPECT_GT(ResidentKb() - idle, 4 * 17000) << "kept for reuse until asked";
+    ReturnFreeMemory();
+    EXPECT_LT(ResidentKb() - idle, 8 * 1024);
 #endif
 }
 
