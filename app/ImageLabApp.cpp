@@ -87,8 +87,10 @@ BOOL CImageLabApp::PreInitInstance(int argc, char** argv, int* pExitCode)
     return TRUE;
 }
 
-void CImageLabApp::OnLoadModules(WPARAM, LPARAM)
+void CImageLabApp::OnLoadModules(WPARAM turns, LPARAM)
 {
+    // Each turn goes once more to the back of the queue, behind what was posted meanwhile.
+    if (turns > 0 && PostThreadMessage(WM_LOAD_MODULES, turns - 1, 0)) return;
     StartLoadingImageDecoder();
     StartLoadingMediaServer();
 }
@@ -103,8 +105,13 @@ BOOL CImageLabApp::InitInstance()
     RegisterMediaServer();
     // The image decoders and the media layer are loaded while the user looks at the dialog, not
     // before it appears: loading holds the dynamic loader's lock, which showing the dialog needs
-    // for the libraries it loads. Without an event loop there is nothing to wait for.
-    if (!PostThreadMessage(WM_LOAD_MODULES, 0, 0)) OnLoadModules(0, 0);
+    // for the libraries it loads. A file given on the command line opens first: loading the
+    // modules beside its opening and first paint delayed the picture by about a third (a JPEG needs
+    // no module; any other file loads the one it needs there and then). Two turns of the queue:
+    // the first gets behind the dialog's "open the given file", the second behind the paint that
+    // the opening asks for. Without an event loop there is nothing to wait for.
+    const WPARAM turns = g_fileToOpen.empty() ? 0 : 2;
+    if (!PostThreadMessage(WM_LOAD_MODULES, turns, 0)) OnLoadModules(0, 0);
 
     {
         CImageLabDlg dlg;

@@ -7,7 +7,8 @@
 //                                  source, the whitening, the show) to the result painted, through
 //                                  the program's image windows (whatever cvShowImage the program
 //                                  links) and through OpenCV's HighGUI loaded on its own, in the
-//                                  same run, each with its ratio to memcpy of the picture
+//                                  same run, each with its ratio to memcpy of the picture; then one
+//                                  more click of the program's, step by step with its page faults
 //
 // "Painted" is the window's repaint done in the process and the X server past it (a round trip
 // after the flush). Needs an X display.
@@ -160,6 +161,13 @@ int Click(PaintWatchingApplication& app, int count, char** pictures)
         std::fprintf(stderr, "show_bench: cannot load %s\n", MORVANE_HIGHGUI_LIBRARY);
         return 1;
     }
+    struct Step {
+        std::string picture;
+        const char* what;
+        double ms;
+        long faults;
+    };
+    std::vector<Step> steps;
     std::printf("from a processing click to the result painted, median of %d (ms; x memcpy of the picture)\n", kRuns);
     std::printf("  %-11s %9s %16s %16s %14s\n", "picture", "memcpy", "program's", "HighGUI", "program/HighGUI");
     for (int i = 0; i < count; ++i) {
@@ -169,6 +177,8 @@ int Click(PaintWatchingApplication& app, int count, char** pictures)
             return 1;
         }
         const IplImage* source = processor.Source();
+        char size[32];
+        std::snprintf(size, sizeof size, "%dx%d", source->width, source->height);
         std::vector<char> target(source->imageSize);
         std::vector<double> copyMs, programMs, highGuiMs;
         const auto clickHighGui = [&] {
@@ -198,11 +208,27 @@ int Click(PaintWatchingApplication& app, int count, char** pictures)
             clickHighGui();
             highGuiMs.push_back(MsSince(start));
         }
+        // The program's click once more, step by step.
+        const long faultsBefore = MinorFaults();
+        auto start = Clock::now();
+        processor.ResetResult();
+        steps.push_back({size, "fresh copy of the source (ResetResult)", MsSince(start), MinorFaults() - faultsBefore});
+        long faults = MinorFaults();
+        start = Clock::now();
+        processor.ScanAndWhiten();
+        steps.push_back({size, "the operation (ScanAndWhiten)", MsSince(start), MinorFaults() - faults});
+        faults = MinorFaults();
+        start = Clock::now();
+        app.ShowAndWait(QStringLiteral("Immagine Risultante"), [&] { processor.ShowResult(); });
+        steps.push_back({size, "show until painted (ShowResult)", MsSince(start), MinorFaults() - faults});
         const double copy = Median(copyMs), program = Median(programMs), highGuiTime = Median(highGuiMs);
-        char size[32];
-        std::snprintf(size, sizeof size, "%dx%d", source->width, source->height);
         std::printf("  %-11s %9.1f %9.1f (%4.1fx) %9.1f (%4.1fx) %14.2f\n", size, copy, program, program / copy,
                     highGuiTime, highGuiTime / copy, program / highGuiTime);
+    }
+    std::printf("the program's click step by step (one more click each)\n");
+    std::printf("  %-11s %-40s %9s %12s\n", "picture", "step", "ms", "page faults");
+    for (const Step& step : steps) {
+        std::printf("  %-11s %-40s %9.1f %12ld\n", step.picture.c_str(), step.what, step.ms, step.faults);
     }
     return 0;
 }

@@ -8,7 +8,8 @@
 #     ratio (goal <= 1.0).
 #  2. Memory: the program's peak resident set with the photo open less the program's own started
 #     without a file, in copies of the decoded picture (6000 x 4000 x 3 bytes; goal <= 3.3), and
-#     feh's whole peak beside it. Read one second after the window is mapped (VmHWM).
+#     feh's whole peak beside it. Read three seconds after the window is mapped (VmHWM): the
+#     program loads its modules once a photo given at start is shown, and the figure must hold them.
 #  3. Where the time of opening goes, step by step in the program's set-up (show_bench open).
 #  4. From a processing click to the result painted, at 6000x4000 and 3840x2160: the program's image
 #     windows and OpenCV's HighGUI in the same run, each against memcpy of the picture (show_bench
@@ -43,8 +44,8 @@ fi
 [[ -s "$photo4k" ]] || convert "$photo" -resize '3840x2160!' -quality 90 "$photo4k"
 
 median() { tr ' ' '\n' | grep . | sort -n | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'; }
-# startup_time prints: seconds to the window, CPU seconds by then, peak RSS in kB one second later.
-measure() { "$timer" --peak-rss-after 1 "$@" 2>/dev/null; }
+# startup_time prints: seconds to the window, CPU seconds by then, peak RSS in kB three seconds later.
+measure() { "$timer" --peak-rss-after 3 "$@" 2>/dev/null; }
 
 declare -A wall rss
 names=(morvane feh idle)
@@ -69,7 +70,7 @@ for name in morvane feh; do
 done
 awk -v m="${med_wall[morvane]}" -v f="${med_wall[feh]}" 'BEGIN { printf "  ratio morvane / feh: %.2f (goal <= 1.00)\n", m / f }'
 echo
-echo "memory, peak resident set (VmHWM) one second after the window is mapped, median of $runs"
+echo "memory, peak resident set (VmHWM) three seconds after the window is mapped, median of $runs"
 printf '  %-40s %6.0f MB\n' "morvane PHOTO" "$(awk -v k="${med_rss[morvane]}" 'BEGIN { print k / 1024 }')"
 printf '  %-40s %6.0f MB\n' "morvane started without a file" "$(awk -v k="${med_rss[idle]}" 'BEGIN { print k / 1024 }')"
 printf '  %-40s %6.0f MB\n' "feh PHOTO (the whole process)" "$(awk -v k="${med_rss[feh]}" 'BEGIN { print k / 1024 }')"

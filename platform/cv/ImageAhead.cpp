@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/cv/ImageFileLoader.h"
+#include "platform/cv/ImageMemory.h"
 
 FileIdentity FileIdentity::Of(const std::string& path)
 {
@@ -38,6 +39,9 @@ void ImageLoadedAhead::Start(const std::string& path, int iscolor)
                 // Taken before reading, so that a change during the decoding is seen too.
                 m_identity = FileIdentity::Of(m_path);
                 m_image = LoadImageFileWithProgramDecoders(m_path.c_str(), m_iscolor);
+                // The file's bytes and the decoder's buffers, freed by now, would otherwise stay
+                // in this thread's heap for the life of the process.
+                ReturnFreeMemory();
             });
         } catch (const std::system_error&) {
             // No thread to spare: the file loads when it is opened.

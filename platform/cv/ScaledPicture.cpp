@@ -7,6 +7,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "platform/cv/ImageMemory.h"
+
 namespace {
 
 int TypeOf(const QImage& picture)
@@ -90,6 +92,9 @@ QImage ScalePictureRegion(const QImage& picture, double scale, const QRect& visi
     } catch (const std::exception&) {
         return {};
     }
+    // A shrink's intermediate images, tens of megabytes for a photo, are freed by now. The image
+    // memory the process keeps for its next command is not to hold them for good.
+    if (scale < 1) ReturnFreeMemory();
     if (origin) *origin = QPoint(left, top);
     return shown;
 }

@@ -3,6 +3,7 @@
 // freed image memory for reuse, and hands over to the platform's entry code.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/cv/ImageMemory.h"
@@ -19,5 +20,10 @@ int main(int argc, char** argv)
         return 2;
     }
     KeepImageMemoryForReuse();
+    // Everything Qt shows here is painted by its raster engine; the video window's renderer loads
+    // OpenGL itself when it picks it. Left to itself, Qt's X11 platform loads its GLX integration
+    // at start and with it the OpenGL driver (tens of megabytes and milliseconds on a GPU's driver
+    // as on a software one), for nothing. A user's own choice stands.
+    setenv("QT_XCB_GL_INTEGRATION", "none", 0);
     return AfxWinMain(argc, argv);
 }

@@ -1,0 +1,91 @@
+// Image memory the program frees is kept for the next image of its size. Each test is its own
+// process (CTest runs them one by one), so the allocator starts from its defaults.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <opencv2/core/core_c.h>
+
+#include "platform/cv/ImageMemory.h"
+#include "support/ImageFixtures.h"
+
+namespace {
+
+long ResidentKb()
+{
+    unsigned long size = 0, resident = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return -1;
+    const bool read = std::fscanf(statm, "%lu %lu", &size, &resident) == 2;
+    std::fclose(statm);
+    return read ? static_cast<long>(resident * 4) : -1;
+}
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+ImagePtr FilledImage(CvSize size)
+{
+    ImagePtr image(cvCreateImage(size, IPL_DEPTH_8U, 3));
+    std::memset(image->imageData, 0x5a, static_cast<size_t>(image->imageSize));
+    return image;
+}
+
+// A command's release of the old result and fresh copy of the source, as the processor makes them:
+// the copy lands in memory the process already has, with no page to fault in. The sizes span a
+// small picture, a 4K frame and a 24-megapixel photo, larger than any block glibc would take from
+// its heap while it maps large blocks on their own.
+TEST(ImageMemory, FreshCopyReusesTheMemoryOfTheReleasedOne)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring their own allocator";
+#else
+    KeepImageMemoryForReuse();
+    for (const CvSize size : {cvSize(640, 480), cvSize(3840, 2160), cvSize(6000, 4000)}) {
+        const ImagePtr source = FilledImage(size);
+        ImagePtr result(cvCloneImage(source.get()));
+        const long pages = source->imageSize / 4096;
+        for (int command = 0; command < 3; ++command) {
+            const long before = MinorFaults();
+            result.reset();
+            result.reset(cvCloneImage(source.get()));
+            EXPECT_LT(MinorFaults() - before, pages / 20 + 16) << size.width << "x" << size.height;
+        }
+    }
+#endif
+}
+
+// Large buffers used in passing (a shrink's intermediate images), each pinned in the heap by a
+// small block still in use after it, are given back when asked.
+TEST(ImageMemory, FreeMemoryGoesBackWhenAsked)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring their own allocator";
+#else
+    KeepImageMemoryForReuse();
+    const long idle = ResidentKb();
+    std::vector<ImagePtr> passing;
+    std::vector<std::unique_ptr<char[]>> pins;
+    for (int i = 0; i < 4; ++i) {
+        passing.push_back(FilledImage(cvSize(3000, 2000)));  // 18 MB each
+        pins.emplace_back(new char[64]());
+    }
+    ASSERT_GT(ResidentKb() - idle, 4 * 17000);
+    passing.clear();
+    EXPECT_GT(ResidentKb() - idle, 4 * 17000) << "kept for reuse until asked";
+    ReturnFreeMemory();
+    EXPECT_LT(ResidentKb() - idle, 8 * 1024);
+#endif
+}
+
+}  // namespace
