@@ -2,6 +2,7 @@
 // answer a command line that needs no window, checks that there is a screen to show it on, keeps
 // freed image memory for reuse, and hands over to the platform's entry code.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,11 @@ int main(int argc, char** argv)
         return 2;
     }
     KeepImageMemoryForReuse();
+    // Both X connections (Qt's and the video window's) are sockets. Written to after the server
+    // has gone, a socket raises SIGPIPE, which would end the process silently (status 141) before
+    // either library could see the broken connection and end it with its one line; ignored, the
+    // write fails with EPIPE and the loss takes that road.
+    std::signal(SIGPIPE, SIG_IGN);
     // Everything Qt shows here is painted by its raster engine; the video window's renderer loads
     // OpenGL itself when it picks it. Left to itself, Qt's X11 platform loads its GLX integration
     // at start and with it the OpenGL driver (tens of megabytes and milliseconds on a GPU's driver
