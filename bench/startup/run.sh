@@ -15,6 +15,10 @@ if [[ -z "${MORVANE_BENCH_INNER:-}" ]]; then
   exec env MORVANE_BENCH_INNER=1 "$root/scripts/with-xvfb.sh" 1920x1200 "$0" "$runs"
 fi
 
+# The program starts Qt without its GLX integration (it paints with the raster engine and would
+# load the OpenGL driver for nothing); the bare dialogs get the same setting, so that the ratio
+# compares the program's own start-up and not that choice.
+export QT_XCB_GL_INTEGRATION=none
 bench=$root/build/release/bench/startup
 tool=$bench/startup_time
 program=$root/build/release/app/morvane
