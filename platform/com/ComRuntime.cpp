@@ -52,6 +52,20 @@ Registry& TheRegistry()
     return registry;
 }
 
+// The process may end while the background load runs: Qt ends it with exit() from the GUI thread
+// when the X server goes away. exit() calls the destructors of what the libraries being loaded have
+// constructed so far, newest first, while the load goes on constructing more of them. The calling
+// thread's thread_local objects are destroyed before any of that, so one of them, in the thread
+// that starts the load, waits for the load to end first.
+struct LoadEndsBeforeExit {
+    ~LoadEndsBeforeExit()
+    {
+        Registry& registry = TheRegistry();
+        if (registry.loader.joinable()) registry.loader.join();
+    }
+};
+thread_local LoadEndsBeforeExit t_loadEndsBeforeExit;
+
 bool LoadModule(const std::vector<std::string>& candidates)
 {
     for (const std::string& path : candidates) {
@@ -212,6 +226,7 @@ void CoStartLoadingInprocServers()
 {
     Registry& registry = TheRegistry();
     std::call_once(registry.loaderStarted, [&registry] {
+        (void)&t_loadEndsBeforeExit;  // made in this thread, so that this thread's exit waits
         try {
             registry.loader = std::thread([] { LoadServers([](const InprocServer&) { return true; }); });
         } catch (const std::system_error&) {
