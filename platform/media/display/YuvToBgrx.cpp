@@ -52,10 +52,13 @@ inline uint8_t ToByte(int sixteenths)
 void RowPortable(const uint8_t* yRow, const uint8_t* uRow, const uint8_t* vRow, uint8_t* out, int from, int to,
                  const Factors& f)
 {
+    // Samples below their offset are negative, and a negative value shifted left is undefined in
+    // C++17: they are scaled by multiplying, which compiles to the same shift.
+    constexpr int kScale = 1 << kSampleShift;
     for (int x = from; x < to; ++x) {
-        const int y = MulRound((yRow[x] - f.yOffset) << kSampleShift, f.y);
-        const int u = (uRow[x / 2] - 128) << kSampleShift;
-        const int v = (vRow[x / 2] - 128) << kSampleShift;
+        const int y = MulRound((yRow[x] - f.yOffset) * kScale, f.y);
+        const int u = (uRow[x / 2] - 128) * kScale;
+        const int v = (vRow[x / 2] - 128) * kScale;
         uint8_t* px = out + static_cast<ptrdiff_t>(x) * 4;
         px[0] = ToByte(y + MulRound(u, f.uToB));
         px[1] = ToByte(y - MulRound(u, f.uToG) - MulRound(v, f.vToG));
