@@ -3,7 +3,11 @@
 // the caller wants the error that some file systems report only when a written file is closed.
 
 #include <errno.h>
+#include <sys/types.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
 
 class FileDescriptor {
 public:
@@ -27,3 +31,17 @@ public:
 private:
     int m_fd;
 };
+
+// Reads up to `size` bytes at `offset` of the file `fd`, through interruptions: fewer only at the
+// file's end or on an error.
+inline std::size_t ReadAt(int fd, std::uint64_t offset, unsigned char* into, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}

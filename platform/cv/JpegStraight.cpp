@@ -1,11 +1,9 @@
 #include "platform/cv/JpegStraight.h"
 
 #include <dlfcn.h>
-#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <turbojpeg.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
@@ -13,6 +11,8 @@
 #include <mutex>
 #include <new>
 #include <vector>
+
+#include "platform/cv/FileDescriptor.h"
 
 namespace {
 
@@ -48,36 +48,24 @@ class FileBytes {
 public:
     explicit FileBytes(const char* path)
     {
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
+        const FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= LONG_MAX) {
-            try {
-                m_bytes.resize(static_cast<std::size_t>(info.st_size));
-                m_bytes.resize(ReadAll(fd, m_bytes.data(), m_bytes.size()));
-            } catch (const std::bad_alloc&) {
-                m_bytes.clear();
-            }
+        if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+            info.st_size > LONG_MAX) {
+            return;
         }
-        ::close(fd);
+        try {
+            m_bytes.resize(static_cast<std::size_t>(info.st_size));
+            m_bytes.resize(ReadAt(file.get(), 0, m_bytes.data(), m_bytes.size()));
+        } catch (const std::bad_alloc&) {
+            m_bytes.clear();
+        }
     }
 
     const unsigned char* bytes() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
     std::size_t size() const { return m_bytes.size(); }
 
 private:
-    static std::size_t ReadAll(int fd, unsigned char* into, std::size_t size)
-    {
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t got = ::read(fd, into + done, size - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            done += static_cast<std::size_t>(got);
-        }
-        return done;
-    }
-
     std::vector<unsigned char> m_bytes;
 };
 

@@ -22,18 +22,6 @@ bool IsRegularFile(const struct stat& info)
     return S_ISREG(info.st_mode);
 }
 
-std::size_t ReadAt(int fd, std::uint64_t offset, unsigned char* into, std::size_t size)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
-}
-
 int Channels(int iscolor)
 {
     if (iscolor > 0) return 3;
