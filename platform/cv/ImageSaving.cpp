@@ -66,6 +66,17 @@ std::string WhyWritingFailed(int error)
     }
 }
 
+// A folder that exists may still refuse new files with ENOENT: the kernel's own folders (/proc,
+// /sys) do, and saying that the folder is missing would send the user looking for it.
+std::string WhyCreatingFailed(int error, const std::string& folder)
+{
+    struct stat there {};
+    if (error == ENOENT && ::stat(folder.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) {
+        return "In quella cartella non si possono creare file.";
+    }
+    return WhyWritingFailed(error);
+}
+
 // The temporary file beside the target, removed unless it was renamed into place.
 class TemporaryFile {
 public:
@@ -155,7 +166,7 @@ bool Save(const std::string& path, const IplImage* image, std::string* whyNot)
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
     TemporaryFile temporary;
     FileDescriptor file(temporary.Create(folder));
-    if (file.get() < 0) return Fail(whyNot, WhyWritingFailed(errno));
+    if (file.get() < 0) return Fail(whyNot, WhyCreatingFailed(errno, folder));
     // A file replaced keeps its permissions; a new one has the umask's, as the creation gave it.
     if (replaces && S_ISREG(existing.st_mode)) ::fchmod(file.get(), existing.st_mode & 07777);
 

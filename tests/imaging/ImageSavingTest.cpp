@@ -194,6 +194,8 @@ TEST(SaveImageFile, FailuresSayWhyAndLeaveTheFolderAsItWas)
         const char* reason;
     } cases[] = {
         {"missing folder", dir.File("missing/foto.png"), picture.get(), false, 0, "La cartella in cui salvare non esiste."},
+        {"a folder that takes no new files", "/proc/foto.png", picture.get(), false, 0,
+         "In quella cartella non si possono creare file."},
         {"read-only folder, new file", dir.File("sola lettura/new.png"), picture.get(), true, 0,
          "Non si hanno i permessi per scrivere in quella cartella."},
         {"read-only folder, file there", kept, picture.get(), true, 0,
