@@ -73,6 +73,42 @@ constexpr size_t kStreamFrom = 8u << 20;
 
 #ifdef MORVANE_YUV_AVX2
 
+// The chroma terms of 16 pixels, shared by the two rows of a 4:2:0 pair, each with the rounding
+// half already added: sums in 16 bits wrap alike whatever their order, so the pixels are those of
+// adding luma, chroma and the half in turn.
+struct ChromaTerms {
+    __m256i b, g, r;
+};
+
+// One row's 16 pixels from their luma and the chroma terms, stored as BGRX.
+__attribute__((target("avx2"), always_inline)) inline void StoreSixteen(const uint8_t* yAt, const ChromaTerms& c,
+                                                                       const __m256i& yOffset, const __m256i& yFactor,
+                                                                       const __m256i& opaque, const __m256i& pairUp,
+                                                                       bool stream, uint8_t* outAt)
+{
+    const __m256i y8 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(yAt)));
+    const __m256i y = _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(y8, yOffset), kSampleShift), yFactor);
+    const __m256i b = _mm256_srai_epi16(_mm256_add_epi16(y, c.b), 4);
+    const __m256i g = _mm256_srai_epi16(_mm256_add_epi16(y, c.g), 4);
+    const __m256i r = _mm256_srai_epi16(_mm256_add_epi16(y, c.r), 4);
+    // Lane 0 holds pixels 0-7, lane 1 pixels 8-15: B G pairs and R X pairs, then BGRX.
+    const __m256i bg = _mm256_shuffle_epi8(_mm256_packus_epi16(b, g), pairUp);
+    const __m256i rx = _mm256_shuffle_epi8(_mm256_packus_epi16(r, opaque), pairUp);
+    const __m256i low = _mm256_unpacklo_epi16(bg, rx);   // pixels 0-3 | 8-11
+    const __m256i high = _mm256_unpackhi_epi16(bg, rx);  // pixels 4-7 | 12-15
+    const __m256i first = _mm256_permute2x128_si256(low, high, 0x20);
+    const __m256i second = _mm256_permute2x128_si256(low, high, 0x31);
+    auto* to = reinterpret_cast<__m256i*>(outAt);
+    if (stream) {
+        _mm256_stream_si256(to, first);
+        _mm256_stream_si256(to + 1, second);
+    } else {
+        _mm256_storeu_si256(to, first);
+        _mm256_storeu_si256(to + 1, second);
+    }
+}
+
+// Two rows at a time: a 4:2:0 chroma row serves both, so its terms are worked out once for them.
 __attribute__((target("avx2"))) void ConvertAvx2(const YuvPlanes& in, const Factors& f, uint8_t* out, int outStride)
 {
     const bool stream = static_cast<size_t>(outStride) * static_cast<size_t>(in.height) >= kStreamFrom &&
@@ -90,42 +126,30 @@ __attribute__((target("avx2"))) void ConvertAvx2(const YuvPlanes& in, const Fact
     const __m256i pairUp = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15,
                                             0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
     const int whole = in.width & ~15;
-    for (int row = 0; row < in.height; ++row) {
+    for (int row = 0; row < in.height; row += 2) {
+        const bool pair = row + 1 < in.height;  // an odd height ends with a row alone
         const uint8_t* yRow = in.data[0] + static_cast<ptrdiff_t>(row) * in.stride[0];
+        const uint8_t* yNext = pair ? yRow + in.stride[0] : yRow;
         const uint8_t* uRow = in.data[1] + static_cast<ptrdiff_t>(row / 2) * in.stride[1];
         const uint8_t* vRow = in.data[2] + static_cast<ptrdiff_t>(row / 2) * in.stride[2];
         uint8_t* outRow = out + static_cast<ptrdiff_t>(row) * outStride;
+        uint8_t* outNext = pair ? outRow + outStride : outRow;
         for (int x = 0; x < whole; x += 16) {
-            const __m256i y8 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(yRow + x)));
             const __m128i u1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(uRow + x / 2));
             const __m128i v1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vRow + x / 2));
             // Each chroma sample serves two pixels of the row.
             const __m256i u = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(u1, u1)), chromaOffset), kSampleShift);
             const __m256i v = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(v1, v1)), chromaOffset), kSampleShift);
-            const __m256i y = _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(y8, yOffset), kSampleShift), yFactor);
-            __m256i b = _mm256_add_epi16(y, _mm256_mulhrs_epi16(u, uToB));
-            __m256i g = _mm256_sub_epi16(_mm256_sub_epi16(y, _mm256_mulhrs_epi16(u, uToG)), _mm256_mulhrs_epi16(v, vToG));
-            __m256i r = _mm256_add_epi16(y, _mm256_mulhrs_epi16(v, vToR));
-            b = _mm256_srai_epi16(_mm256_add_epi16(b, half), 4);
-            g = _mm256_srai_epi16(_mm256_add_epi16(g, half), 4);
-            r = _mm256_srai_epi16(_mm256_add_epi16(r, half), 4);
-            // Lane 0 holds pixels 0-7, lane 1 pixels 8-15: B G pairs and R X pairs, then BGRX.
-            const __m256i bg = _mm256_shuffle_epi8(_mm256_packus_epi16(b, g), pairUp);
-            const __m256i rx = _mm256_shuffle_epi8(_mm256_packus_epi16(r, opaque), pairUp);
-            const __m256i low = _mm256_unpacklo_epi16(bg, rx);   // pixels 0-3 | 8-11
-            const __m256i high = _mm256_unpackhi_epi16(bg, rx);  // pixels 4-7 | 12-15
-            const __m256i first = _mm256_permute2x128_si256(low, high, 0x20);
-            const __m256i second = _mm256_permute2x128_si256(low, high, 0x31);
-            auto* to = reinterpret_cast<__m256i*>(outRow + static_cast<ptrdiff_t>(x) * 4);
-            if (stream) {
-                _mm256_stream_si256(to, first);
-                _mm256_stream_si256(to + 1, second);
-            } else {
-                _mm256_storeu_si256(to, first);
-                _mm256_storeu_si256(to + 1, second);
-            }
+            ChromaTerms c;
+            c.b = _mm256_add_epi16(_mm256_mulhrs_epi16(u, uToB), half);
+            c.g = _mm256_sub_epi16(_mm256_sub_epi16(half, _mm256_mulhrs_epi16(u, uToG)), _mm256_mulhrs_epi16(v, vToG));
+            c.r = _mm256_add_epi16(_mm256_mulhrs_epi16(v, vToR), half);
+            const ptrdiff_t at = static_cast<ptrdiff_t>(x) * 4;
+            StoreSixteen(yRow + x, c, yOffset, yFactor, opaque, pairUp, stream, outRow + at);
+            if (pair) StoreSixteen(yNext + x, c, yOffset, yFactor, opaque, pairUp, stream, outNext + at);
         }
         RowPortable(yRow, uRow, vRow, outRow, whole, in.width, f);
+        if (pair) RowPortable(yNext, uRow, vRow, outNext, whole, in.width, f);
     }
     if (stream) _mm_sfence();  // the picture is whole in memory before the window system is told
 }
