@@ -6,10 +6,18 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <cstdint>
 
 namespace {
 // Free memory at the top of the heap beyond this goes back to the system: a few images' worth.
 constexpr int kKeptFreeMemory = 128 * 1024 * 1024;
+// Smaller buffers hold few whole huge pages: not worth a system call.
+constexpr std::size_t kHugePagesFrom = 8 * 1024 * 1024;
 }  // namespace
 
 void KeepImageMemoryForReuse()
@@ -29,5 +37,21 @@ void ReturnFreeMemory()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
+#endif
+}
+
+void PreferHugePages(void* data, std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    if (!data || size < kHugePagesFrom || page == 0 || (page & (page - 1)) != 0) return;
+    // madvise takes whole pages; the kernel then maps a huge page wherever a whole aligned one
+    // lies inside the range. Without the feature the call fails, which changes nothing.
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
 #endif
 }

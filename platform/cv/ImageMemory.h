@@ -1,4 +1,7 @@
 #pragma once
+
+#include <cstddef>
+
 // Every processing command allocates and frees whole images (the fresh copy of the source, the
 // edge map's snapshot). With the C library's defaults a freed image of a few megabytes goes back
 // to the system at once, and the next command pays a page fault for every 4 KiB of its new copy,
@@ -11,3 +14,11 @@ void KeepImageMemoryForReuse();
 // Gives the free memory the process keeps back to the system, wherever it lies in the heap: for
 // after a passing use of large buffers, not between releasing an image and making the next.
 void ReturnFreeMemory();
+
+// Asks the kernel to back a large buffer, before its first touch, with huge pages (2 MiB on
+// x86-64) where it gives them on request (transparent huge pages in "madvise" or "always" mode,
+// as desktops have them): a 24-megapixel picture then faults in 36 times instead of 17,600, and
+// filling fresh memory costs about half as much. Only whole huge pages inside the buffer change,
+// so nothing beyond it becomes resident. Buffers under a few megabytes, and systems without the
+// feature, are left as they are.
+void PreferHugePages(void* data, std::size_t size);

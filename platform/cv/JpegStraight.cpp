@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/cv/FileDescriptor.h"
+#include "platform/cv/ImageMemory.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ IplImage* DecodeJpegStraight(const char* path, int iscolor)
     } catch (...) {
         return nullptr;
     }
+    PreferHugePages(image->imageData, static_cast<std::size_t>(image->imageSize));
     // Warnings count as failures: imread's way fills a damaged file's missing part in its own
     // manner, which the module reproduces exactly.
     if (library.decompress(decompressor.get(), file.bytes(), file.size(), reinterpret_cast<unsigned char*>(image->imageData),

@@ -88,4 +88,35 @@ TEST(ImageMemory, FreeMemoryGoesBackWhenAsked)
 #endif
 }
 
+// Whether the kernel gives huge pages to memory that asks for them: "[always]" or "[madvise]".
+bool HugePagesOnRequest()
+{
+    std::FILE* mode = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+    if (!mode) return false;
+    char line[128] = {};
+    const bool read = std::fgets(line, sizeof line, mode) != nullptr;
+    std::fclose(mode);
+    return read && (std::strstr(line, "[always]") || std::strstr(line, "[madvise]"));
+}
+
+// A picture's fresh memory, asked for huge pages before its first touch, faults in a huge page at
+// a time; a small buffer and the whole process's settings are left alone.
+TEST(ImageMemory, LargeFreshBuffersFaultInHugePages)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring their own allocator";
+#else
+    if (!HugePagesOnRequest()) GTEST_SKIP() << "this kernel gives no huge pages on request";
+    KeepImageMemoryForReuse();
+    const std::size_t size = 6000 * 4000 * 3;
+    std::unique_ptr<char[]> buffer(new char[size]);
+    PreferHugePages(buffer.get(), size);
+    const long before = MinorFaults();
+    std::memset(buffer.get(), 0x5a, size);
+    // 17,578 small pages; whole huge pages inside it 34, the ends in small pages at most 1,022.
+    EXPECT_LT(MinorFaults() - before, 1500);
+    PreferHugePages(nullptr, size);  // nothing to do, nothing done
+#endif
+}
+
 }  // namespace
