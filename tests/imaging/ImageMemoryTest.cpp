@@ -7,6 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -14,6 +17,7 @@
 
 #include "platform/cv/ImageMemory.h"
 #include "support/ImageFixtures.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -110,13 +114,34 @@ TEST(ImageMemory, LargeFreshBuffersFaultInHugePages)
     KeepImageMemoryForReuse();
     const std::size_t size = 6000 * 4000 * 3;
     std::unique_ptr<char[]> buffer(new char[size]);
-    PreferHugePages(buffer.get(), size);
+    AskForHugePages(buffer.get(), size);
     const long before = MinorFaults();
     std::memset(buffer.get(), 0x5a, size);
     // 17,578 small pages; whole huge pages inside it 34, the ends in small pages at most 1,022.
     EXPECT_LT(MinorFaults() - before, 1500);
-    PreferHugePages(nullptr, size);  // nothing to do, nothing done
+    AskForHugePages(nullptr, size);  // nothing to do, nothing done
 #endif
+}
+
+// Virtual machines whose host takes free huge-page blocks back are told from the others by their
+// virtio devices.
+TEST(ImageMemory, HugePagesPayExceptWhereTheHostTakesFreeMemoryBack)
+{
+    const TempDir temp;
+    const std::string sysfs = temp.path().string();
+    const auto device = [&](const char* name, const char* type, const char* features) {
+        const std::filesystem::path path = temp.path() / "bus/virtio/devices" / name;
+        std::filesystem::create_directories(path);
+        std::ofstream(path / "device") << type << "\n";
+        std::ofstream(path / "features") << features << "\n";
+    };
+    EXPECT_TRUE(HugePagesPay(sysfs)) << "no virtio bus: bare metal";
+    device("virtio0", "0x0002", "0000010000000000");  // a disk with bit 5
+    device("virtio1", "0x0005", "0110000000000000");  // a balloon that does not report
+    EXPECT_TRUE(HugePagesPay(sysfs));
+    device("virtio2", "0x0005", "0110010100000000");  // one that does
+    EXPECT_FALSE(HugePagesPay(sysfs));
+    EXPECT_TRUE(HugePagesPay(sysfs + "/nowhere"));
 }
 
 }  // namespace
