@@ -13,6 +13,9 @@
 
 #include <dirent.h>
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstdint>
 #include <exception>
 #include <fstream>
@@ -21,6 +24,11 @@
 namespace {
 // Free memory at the top of the heap beyond this goes back to the system: a few images' worth.
 constexpr int kKeptFreeMemory = 128 * 1024 * 1024;
+// Set once image memory is kept: memory prepared ahead is otherwise given back when freed.
+std::atomic<bool> g_keeping{false};
+// Kept free at the top of the heap now: at least kKeptFreeMemory, more while memory prepared ahead
+// waits for its images.
+std::size_t g_keptFree = kKeptFreeMemory;
 // Smaller buffers hold few whole huge pages: not worth a system call.
 constexpr std::size_t kHugePagesFrom = 8 * 1024 * 1024;
 
@@ -44,7 +52,44 @@ void KeepImageMemoryForReuse()
     // mapped: their heaps are at most 64 MB.
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
+    g_keeping = true;
 #endif
+}
+
+PreparedImageMemory::PreparedImageMemory(std::size_t bytes, const std::atomic<bool>& enough)
+{
+#if defined(__GLIBC__) && defined(__linux__)
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    if (bytes == 0 || !g_keeping || page == 0) return;
+    // Freed, the block joins the free top of the heap, which must not then go back at once. The
+    // bound stays raised: it is what the process used at its peak anyway.
+    constexpr std::size_t kSlack = 16 * 1024 * 1024;
+    if (bytes + kSlack > g_keptFree && bytes < INT_MAX - kSlack) {
+        g_keptFree = bytes + kSlack;
+        mallopt(M_TRIM_THRESHOLD, static_cast<int>(g_keptFree));
+    }
+    m_block = std::malloc(bytes);
+    if (!m_block) return;
+    PreferHugePages(m_block, bytes);
+    // A piece at a time, looking between pieces whether the wait is over.
+    constexpr std::size_t kPiece = 8 * 1024 * 1024;
+    auto* bytesOf = static_cast<unsigned char*>(m_block);
+    for (std::size_t at = 0; at < bytes && !enough; at += kPiece) {
+        const std::size_t piece = std::min(kPiece, bytes - at);
+        if (MakePagesPresent(bytesOf + at, piece)) continue;
+        for (std::size_t touched = 0; touched < piece; touched += page) {
+            static_cast<volatile unsigned char*>(bytesOf)[at + touched] = 0;
+        }
+    }
+#else
+    (void)bytes;
+    (void)enough;
+#endif
+}
+
+PreparedImageMemory::~PreparedImageMemory()
+{
+    std::free(m_block);
 }
 
 void ReturnFreeMemory()
@@ -83,16 +128,47 @@ void PreferHugePages(void* data, std::size_t size)
     if (pay) AskForHugePages(data, size);
 }
 
+namespace {
+
+// The whole pages inside [data, data + size): false when there are none.
+bool WholePages(void* data, std::size_t size, std::uintptr_t* begin, std::uintptr_t* end)
+{
+#if defined(__linux__)
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    if (!data || page == 0 || (page & (page - 1)) != 0) return false;
+    *begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    *end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+    return *end > *begin;
+#else
+    (void)data, (void)size, (void)begin, (void)end;
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool MakePagesPresent(void* data, std::size_t size)
+{
+#if defined(__linux__)
+    // Not in every kernel header the program may be built with.
+    constexpr int kPopulateWrite = 23;  // MADV_POPULATE_WRITE
+    std::uintptr_t begin = 0, end = 0;
+    if (!WholePages(data, size, &begin, &end)) return false;
+    return ::madvise(reinterpret_cast<void*>(begin), end - begin, kPopulateWrite) == 0;
+#else
+    (void)data, (void)size;
+    return false;
+#endif
+}
+
 void AskForHugePages(void* data, std::size_t size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    if (!data || size < kHugePagesFrom || page == 0 || (page & (page - 1)) != 0) return;
     // madvise takes whole pages; the kernel then maps a huge page wherever a whole aligned one
     // lies inside the range. Without the feature the call fails, which changes nothing.
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    std::uintptr_t begin = 0, end = 0;
+    if (size < kHugePagesFrom || !WholePages(data, size, &begin, &end)) return;
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else
     (void)data;
     (void)size;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -11,6 +12,25 @@
 // system, a freed image between blocks still in use stays for the next one (the process keeps at
 // most what it used at its peak).
 void KeepImageMemoryForReuse();
+
+// Memory for images about to be made, faulted in ahead while this thread would otherwise wait:
+// `bytes` of the heap, touched page by page and held; freed with this object, it stays in the
+// process (when image memory is kept for reuse, KeepImageMemoryForReuse) and the images made next
+// land on pages already there instead of faulting in their own. The touching stops early once
+// `enough` is true: what it was waiting for is there. Nothing is made for 0 bytes, when image
+// memory is not kept, or when there is no memory; never throws. For one thread at a time.
+class PreparedImageMemory {
+public:
+    PreparedImageMemory(std::size_t bytes, const std::atomic<bool>& enough);
+    ~PreparedImageMemory();
+    PreparedImageMemory(const PreparedImageMemory&) = delete;
+    PreparedImageMemory& operator=(const PreparedImageMemory&) = delete;
+
+    bool Made() const { return m_block != nullptr; }
+
+private:
+    void* m_block = nullptr;
+};
 
 // Gives the free memory the process keeps back to the system, wherever it lies in the heap: for
 // after a passing use of large buffers, not between releasing an image and making the next.
@@ -26,6 +46,14 @@ void PreferHugePages(void* data, std::size_t size);
 
 // The request itself, wherever the program runs.
 void AskForHugePages(void* data, std::size_t size);
+
+// Makes the whole pages of a fresh buffer that is about to be filled present in one call, instead
+// of one page fault at a time as it is filled: the kernel allocates and clears the same pages, and
+// is spared 17,600 traps for a 72 MB picture (41 -> 32 ms for copying one into fresh memory). Not
+// for memory that may be present already: going over its pages again costs 1-4 ms for the same
+// picture. False where the kernel cannot (before Linux 5.14) or there is no memory; the buffer is
+// then as before.
+bool MakePagesPresent(void* data, std::size_t size);
 
 // Whether huge pages pay on the machine whose sysfs is at `sysfs` (the real one: "/sys"). Not on a
 // virtual machine whose host takes free memory back in blocks of a huge page (a virtio balloon

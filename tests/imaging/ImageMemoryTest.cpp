@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -120,6 +121,48 @@ TEST(ImageMemory, LargeFreshBuffersFaultInHugePages)
     // 17,578 small pages; whole huge pages inside it 34, the ends in small pages at most 1,022.
     EXPECT_LT(MinorFaults() - before, 1500);
     AskForHugePages(nullptr, size);  // nothing to do, nothing done
+#endif
+}
+
+// A fresh buffer made present in one call then fills without faulting, but for the pages it only
+// partly covers.
+TEST(ImageMemory, PagesMadePresentAreFilledWithoutFaults)
+{
+    const std::size_t size = 6000 * 4000 * 3;
+    std::unique_ptr<char[]> buffer(new char[size]);
+    if (!MakePagesPresent(buffer.get(), size)) GTEST_SKIP() << "this kernel cannot make pages present";
+    const long before = MinorFaults();
+    std::memset(buffer.get(), 0x5a, size);
+    EXPECT_LE(MinorFaults() - before, 2);
+    EXPECT_FALSE(MakePagesPresent(nullptr, size));
+}
+
+// Memory prepared while waiting is where the next two pictures land: they fault in almost nothing.
+// Once the wait is over, nothing more is prepared.
+TEST(ImageMemory, PicturesLandInMemoryPreparedForThem)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring their own allocator";
+#else
+    KeepImageMemoryForReuse();
+    const CvSize size = cvSize(6000, 4000);
+    const long pages = 6000L * 4000 * 3 / 4096;
+    const std::atomic<bool> waiting{false}, over{true};
+    {
+        const PreparedImageMemory prepared(2 * 6000 * 4000 * 3 + 1024 * 1024, waiting);
+        ASSERT_TRUE(prepared.Made());
+    }
+    long before = MinorFaults();
+    const ImagePtr first = FilledImage(size);
+    const ImagePtr second = FilledImage(size);
+    EXPECT_LT(MinorFaults() - before, pages / 10);
+
+    {
+        const PreparedImageMemory late(2 * 6000 * 4000 * 3 + 1024 * 1024, over);
+    }
+    before = MinorFaults();
+    const ImagePtr third = FilledImage(size);
+    EXPECT_GT(MinorFaults() - before, pages / 2) << "prepared although the wait was over";
 #endif
 }
 
