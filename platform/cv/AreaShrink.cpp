@@ -40,9 +40,10 @@ AxisTaps TapsOf(int from, int to, int one)
         const double begin = i * ratio;
         const double end = i + 1 == to ? from : (i + 1) * ratio;
         const int first = std::min(static_cast<int>(begin), from - 1);
-        const int last = std::clamp(static_cast<int>(std::ceil(end)), first + 1, from);
-        // The window of `span` pixels starts early enough to stay inside the picture.
+        // The window of `span` pixels starts early enough to stay inside the picture; `last` stays
+        // inside the window whatever the rounding of `begin` and `end`.
         const int window = std::min(first, from - taps.span);
+        const int last = std::clamp(static_cast<int>(std::ceil(end)), first + 1, std::min(from, window + taps.span));
         taps.first[i] = window;
         std::uint16_t* weights = &taps.weights[static_cast<std::size_t>(i) * taps.span];
         // Each weight is the step of the rounded share covered so far: they sum to `one` exactly,

@@ -17,6 +17,6 @@ struct PictureRows {
 
 // Shrinks `from` to `width` x `height` pixels (each at most `from`'s, at least 1) into `into`:
 // rows of `width` 32-bit blue, green, red, 0xff pixels, `intoStride` bytes apart (the layout of a
-// QImage::Format_RGB32). A grey picture comes out grey. Throws std::bad_alloc when there is no
-// memory for the row of sums.
+// QImage::Format_RGB32). A grey picture comes out grey. Throws a std::exception when there is no
+// memory for the rows of sums (one for each thread at work).
 void ShrinkByAveraging(const PictureRows& from, int width, int height, std::uint8_t* into, std::size_t intoStride);
