@@ -94,7 +94,7 @@ TEST(ImageMemory, FreeMemoryGoesBackWhenAsked)
 }
 
 // Whether the kernel gives huge pages to memory that asks for them: "[always]" or "[madvise]".
-bool HugePagesOnRequest()
+[[maybe_unused]] bool HugePagesOnRequest()
 {
     std::FILE* mode = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
     if (!mode) return false;
@@ -128,6 +128,9 @@ TEST(ImageMemory, LargeFreshBuffersFaultInHugePages)
 // partly covers.
 TEST(ImageMemory, PagesMadePresentAreFilledWithoutFaults)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory faults in as the buffer is filled";
+#endif
     const std::size_t size = 6000 * 4000 * 3;
     std::unique_ptr<char[]> buffer(new char[size]);
     if (!MakePagesPresent(buffer.get(), size)) GTEST_SKIP() << "this kernel cannot make pages present";
