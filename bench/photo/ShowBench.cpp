@@ -31,6 +31,7 @@
 
 #include "imaging/ImageProcessor.h"
 #include "imaging/PixelOps.h"
+#include "platform/cv/ImageCalls.h"
 #include "platform/cv/ImageCodecs.h"
 #include "platform/cv/ImageMemory.h"
 #include "platform/cv/LegacyImageIO.h"
@@ -52,6 +53,16 @@ long MinorFaults()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
+}
+
+// The process's CPU time, all its threads: on a machine shared with other work, steadier than the
+// wall clock.
+double CpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 // Notes when a top-level window of the given title has been repainted.
@@ -118,15 +129,16 @@ int Open(PaintWatchingApplication& app, const char* photo)
 {
     struct Step {
         const char* what;
-        double ms;
+        double ms, cpuMs;
         long faults;
     };
     std::vector<Step> steps;
     const auto timed = [&steps](const char* what, const std::function<void()>& work) {
         const long faults = MinorFaults();
+        const double cpu = CpuMs();
         const auto start = Clock::now();
         work();
-        steps.push_back({what, MsSince(start), MinorFaults() - faults});
+        steps.push_back({what, MsSince(start), CpuMs() - cpu, MinorFaults() - faults});
     };
     timed("load the codec module", [] { ImageDecoder(); });
     IplImage* image = nullptr;
@@ -136,7 +148,7 @@ int Open(PaintWatchingApplication& app, const char* photo)
         return 1;
     }
     IplImage* copy = nullptr;
-    timed("untouched copy (cvCloneImage)", [&] { copy = cvCloneImage(image); });
+    timed("untouched copy (CloneImageOrNull)", [&] { copy = CloneImageOrNull(image); });
     timed("first show until painted", [&] {
         app.ShowAndWait(QStringLiteral("Immagine Originale"), [&] {
             cvNamedWindow("Immagine Originale", 1);
@@ -146,8 +158,10 @@ int Open(PaintWatchingApplication& app, const char* photo)
     const double pictureMb = image->imageSize / 1e6;
     std::printf("opening %s (%dx%d, %.1f MB decoded; %.0f page faults a copy)\n", photo, image->width, image->height,
                 pictureMb, image->imageSize / 4096.0);
-    std::printf("  %-32s %9s %12s\n", "step", "ms", "page faults");
-    for (const Step& step : steps) std::printf("  %-32s %9.1f %12ld\n", step.what, step.ms, step.faults);
+    std::printf("  %-36s %9s %9s %12s\n", "step", "ms", "CPU ms", "page faults");
+    for (const Step& step : steps) {
+        std::printf("  %-36s %9.1f %9.1f %12ld\n", step.what, step.ms, step.cpuMs, step.faults);
+    }
     cvReleaseImage(&copy);
     cvReleaseImage(&image);
     return 0;
@@ -164,7 +178,7 @@ int Click(PaintWatchingApplication& app, int count, char** pictures)
     struct Step {
         std::string picture;
         const char* what;
-        double ms;
+        double ms, cpuMs;
         long faults;
     };
     std::vector<Step> steps;
@@ -209,26 +223,27 @@ int Click(PaintWatchingApplication& app, int count, char** pictures)
             highGuiMs.push_back(MsSince(start));
         }
         // The program's click once more, step by step.
-        const long faultsBefore = MinorFaults();
-        auto start = Clock::now();
-        processor.ResetResult();
-        steps.push_back({size, "fresh copy of the source (ResetResult)", MsSince(start), MinorFaults() - faultsBefore});
-        long faults = MinorFaults();
-        start = Clock::now();
-        processor.ScanAndWhiten();
-        steps.push_back({size, "the operation (ScanAndWhiten)", MsSince(start), MinorFaults() - faults});
-        faults = MinorFaults();
-        start = Clock::now();
-        app.ShowAndWait(QStringLiteral("Immagine Risultante"), [&] { processor.ShowResult(); });
-        steps.push_back({size, "show until painted (ShowResult)", MsSince(start), MinorFaults() - faults});
+        const auto timed = [&](const char* what, const std::function<void()>& work) {
+            const long faults = MinorFaults();
+            const double cpu = CpuMs();
+            const auto start = Clock::now();
+            work();
+            steps.push_back({size, what, MsSince(start), CpuMs() - cpu, MinorFaults() - faults});
+        };
+        timed("fresh copy of the source (ResetResult)", [&] { processor.ResetResult(); });
+        timed("the operation (ScanAndWhiten)", [&] { processor.ScanAndWhiten(); });
+        timed("show until painted (ShowResult)", [&] {
+            app.ShowAndWait(QStringLiteral("Immagine Risultante"), [&] { processor.ShowResult(); });
+        });
         const double copy = Median(copyMs), program = Median(programMs), highGuiTime = Median(highGuiMs);
         std::printf("  %-11s %9.1f %9.1f (%4.1fx) %9.1f (%4.1fx) %14.2f\n", size, copy, program, program / copy,
                     highGuiTime, highGuiTime / copy, program / highGuiTime);
     }
     std::printf("the program's click step by step (one more click each)\n");
-    std::printf("  %-11s %-40s %9s %12s\n", "picture", "step", "ms", "page faults");
+    std::printf("  %-11s %-40s %9s %9s %12s\n", "picture", "step", "ms", "CPU ms", "page faults");
     for (const Step& step : steps) {
-        std::printf("  %-11s %-40s %9.1f %12ld\n", step.picture.c_str(), step.what, step.ms, step.faults);
+        std::printf("  %-11s %-40s %9.1f %9.1f %12ld\n", step.picture.c_str(), step.what, step.ms, step.cpuMs,
+                    step.faults);
     }
     return 0;
 }

@@ -1,11 +1,49 @@
 #include "platform/cv/ImageAhead.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <exception>
 #include <system_error>
+
+#include "platform/cv/DeclaredSize.h"
+#include "platform/cv/FileDescriptor.h"
+#include "platform/cv/ImageFormat.h"
 
 #include "platform/cv/ImageFileLoader.h"
 #include "platform/cv/ImageMemory.h"
+
+namespace {
+
+constexpr std::size_t kCopiesAfterOpening = 2;
+// Memory made ready ahead for pictures smaller than this would save little.
+constexpr std::size_t kPreparedFrom = 8 * 1024 * 1024;
+
+// The bytes of the picture the file declares, as cvLoadImage makes it (rows padded to 4 bytes);
+// 0 when the header does not say, or for a small picture.
+std::size_t DecodedBytes(const std::string& path, int iscolor)
+{
+    try {
+        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        struct stat info {};
+        if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+        const ReadFileAt read = [fd = file.get()](std::uint64_t offset, unsigned char* into, std::size_t size) {
+            return ReadAt(fd, offset, into, size);
+        };
+        unsigned char head[kImageSignatureBytes];
+        const ImageFormat format = RecogniseImageFormat(head, read(0, head, sizeof head));
+        const int channels = iscolor > 0 ? 3 : 1;
+        if (format == ImageFormat::None || iscolor < 0) return 0;
+        const DeclaredSize size = ReadDeclaredSize(format, read);
+        if (size.kind != DeclaredSize::Kind::Known || !FitsAnIplImage(size, channels)) return 0;
+        const std::size_t bytes = static_cast<std::size_t>((size.width * channels + 3) / 4 * 4 * size.height);
+        return bytes >= kPreparedFrom ? bytes : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace
 
 FileIdentity FileIdentity::Of(const std::string& path)
 {
@@ -42,6 +80,7 @@ void ImageLoadedAhead::Start(const std::string& path, int iscolor)
                 // The file's bytes and the decoder's buffers, freed by now, would otherwise stay
                 // in this thread's heap for the life of the process.
                 ReturnFreeMemory();
+                m_decoded = true;
             });
         } catch (const std::system_error&) {
             // No thread to spare: the file loads when it is opened.
@@ -54,13 +93,24 @@ bool ImageLoadedAhead::Take(const char* path, int iscolor, IplImage** image)
 {
     std::lock_guard<std::mutex> lock(m_taking);
     if (!m_thread.joinable() || !path || m_path != path || m_iscolor != iscolor) return false;
-    m_thread.join();
+    {
+        // A picture opened is copied twice at once (the untouched copy and the window's): their
+        // fresh memory, two pictures' worth of page faults, is made ready on this thread while the
+        // decoding finishes on the other core. Freed only once the decoding thread has trimmed
+        // the heaps, it is there for the copies.
+        const PreparedImageMemory copies(m_decoded ? 0 : kCopiesAfterOpening * DecodedBytes(m_path, m_iscolor),
+                                         m_decoded);
+        m_thread.join();
+    }
     IplImage* made = m_image;
     m_image = nullptr;
     if (!FileIdentity::Of(m_path).Same(m_identity)) {
         if (made) cvReleaseImage(&made);
+        ReturnFreeMemory();
         return false;
     }
+    // Memory made ready for copies of nothing is not to stay.
+    if (!made) ReturnFreeMemory();
     *image = made;
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -40,11 +41,13 @@ public:
     void Start(const std::string& path, int iscolor);
     // When `path` and `iscolor` are those started and the picture was not taken yet, waits for it
     // and gives it: true, with `*image` set (null when the file was no image). False otherwise, and
-    // when the file is no longer the one decoded (the picture is then released).
+    // when the file is no longer the one decoded (the picture is then released). While it waits,
+    // it faults in the memory of the picture's first copies (PreparedImageMemory).
     bool Take(const char* path, int iscolor, IplImage** image);
 
 private:
     std::once_flag m_started;
+    std::atomic<bool> m_decoded{false};
     std::mutex m_taking;
     std::thread m_thread;
     std::string m_path;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/cv/FileDescriptor.h"
+#include "platform/cv/ImageMemory.h"
 
 namespace {
 
@@ -174,6 +175,11 @@ IplImage* DecodeJpegStraight(const char* path, int iscolor)
     } catch (...) {
         return nullptr;
     }
+    // The image is about to be written whole, most often into fresh memory (the first photo, or
+    // one larger than any before it); memory kept from an earlier image costs a few milliseconds
+    // more to go over.
+    PreferHugePages(image->imageData, static_cast<std::size_t>(image->imageSize));
+    MakePagesPresent(image->imageData, static_cast<std::size_t>(image->imageSize));
     // Warnings count as failures: imread's way fills a damaged file's missing part in its own
     // manner, which the module reproduces exactly.
     if (library.decompress(decompressor.get(), file.bytes(), file.size(), reinterpret_cast<unsigned char*>(image->imageData),

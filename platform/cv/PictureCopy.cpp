@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/cv/ImageMemory.h"
+
 namespace {
 
 struct Region {
@@ -52,6 +54,7 @@ bool CopyPictureInto(const IplImage* image, QImage* picture)
     if (picture->size() != size || picture->format() != format || !picture->isDetached()) {
         QImage fresh(size, format);  // null when there is no memory
         if (fresh.isNull()) return false;
+        PreferHugePages(fresh.bits(), static_cast<std::size_t>(fresh.sizeInBytes()));
         *picture = fresh;
     }
     const std::size_t copied = static_cast<std::size_t>(region.width) * image->nChannels;

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "platform/cv/ImageMemory.h"
+#include "platform/cv/AreaShrink.h"
 
 namespace {
 
@@ -23,34 +24,6 @@ void SourceSpan(int from, int to, double scale, int size, int* first, int* last)
 {
     *first = std::clamp(static_cast<int>(std::floor(from / scale)), 0, size);
     *last = std::clamp(static_cast<int>(std::ceil(to / scale)), *first, size);
-}
-
-// A smooth shrink, without the cost of averaging every picture pixel under each screen pixel
-// (OpenCV's area averaging costs about 55 ms for a 6000x4000 picture on a 1920x1080 screen, a
-// third of a click's whole time there). Down to half size that averaging is cheap and is kept.
-// Beyond, the picture is brought to twice the wanted size by linear interpolation, which then
-// still weighs every picture pixel (its samples lie less than two pixels apart), and the 2x2
-// blocks of that are averaged: about 20 ms for the same picture. A shrink beyond a quarter first
-// averages whole k x k blocks (OpenCV's fast path for a whole factor), leaving out fewer than k
-// columns and rows at the far edges, a sliver no one sees at that scale.
-void ShrinkSmoothly(const cv::Mat& part, double scale, cv::Size size, cv::Mat* into)
-{
-    if (scale >= 0.5) {
-        cv::resize(part, *into, size, 0, 0, cv::INTER_AREA);
-        return;
-    }
-    cv::Mat from = part;
-    cv::Mat blocks;
-    const int factor = static_cast<int>(1.0 / (2.0 * scale));
-    if (factor >= 2 && part.cols / factor >= 2 * size.width && part.rows / factor >= 2 * size.height) {
-        const cv::Size reduced(part.cols / factor, part.rows / factor);
-        cv::resize(part(cv::Rect(0, 0, reduced.width * factor, reduced.height * factor)), blocks, reduced, 0, 0,
-                   cv::INTER_AREA);
-        from = blocks;
-    }
-    cv::Mat twice;
-    cv::resize(from, twice, size * 2, 0, 0, cv::INTER_LINEAR);
-    cv::resize(twice, *into, size, 0, 0, cv::INTER_AREA);
 }
 
 }  // namespace
@@ -78,13 +51,13 @@ QImage ScalePictureRegion(const QImage& picture, double scale, const QRect& visi
         const int toScreen = type == CV_8UC3 ? cv::COLOR_BGR2BGRA : cv::COLOR_GRAY2BGRA;
         if (part.cols == width && part.rows == height) {
             cv::cvtColor(part, into, toScreen);
+        } else if (scale < 1) {
+            const PictureRows rows{part.ptr<std::uint8_t>(0), part.step[0], part.cols, part.rows, part.channels()};
+            ShrinkByAveraging(rows, width, height, shown.bits(), static_cast<std::size_t>(shown.bytesPerLine()));
         } else {
+            // At most the window's size: the enlarged part of the picture that it shows.
             cv::Mat scaled;
-            if (scale < 1) {
-                ShrinkSmoothly(part, scale, cv::Size(width, height), &scaled);
-            } else {
-                cv::resize(part, scaled, cv::Size(width, height), 0, 0, cv::INTER_NEAREST);
-            }
+            cv::resize(part, scaled, cv::Size(width, height), 0, 0, cv::INTER_NEAREST);
             cv::cvtColor(scaled, into, toScreen);
         }
         // The conversions wrote into the image's own rows: a reallocation would mean they did not.
@@ -92,9 +65,6 @@ QImage ScalePictureRegion(const QImage& picture, double scale, const QRect& visi
     } catch (const std::exception&) {
         return {};
     }
-    // A shrink's intermediate images, tens of megabytes for a photo, are freed by now. The image
-    // memory the process keeps for its next command is not to hold them for good.
-    if (scale < 1) ReturnFreeMemory();
     if (origin) *origin = QPoint(left, top);
     return shown;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -11,6 +13,8 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "platform/cv/ImageAhead.h"
+#include "platform/cv/ImageCalls.h"
+#include "platform/cv/ImageMemory.h"
 #include "support/ImageFiles.h"
 #include "support/ImageFixtures.h"
 #include "support/TempDir.h"
@@ -44,6 +48,37 @@ TEST(ImageLoadedAhead, HandsThePictureOverOnceToTheSameNameAndMode)
         ASSERT_TRUE(owned) << c.what;
         EXPECT_EQ(cv::norm(cv::cvarrToMat(owned.get()), expected, cv::NORM_INF), 0) << c.what;
     }
+}
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The wait for a large picture makes the memory of its two first copies ready: they fault in
+// almost nothing.
+TEST(ImageLoadedAhead, ThePicturesFirstCopiesFindTheirMemoryReady)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring their own allocator";
+#else
+    KeepImageMemoryForReuse();
+    TempDir dir;
+    const std::string file = dir.Write("photo.jpg", Encode(PatternImage(4000, 3000), ".jpg"));
+    ImageLoadedAhead ahead;
+    ahead.Start(file, 1);
+    IplImage* image = nullptr;
+    ASSERT_TRUE(ahead.Take(file.c_str(), 1, &image));
+    ImagePtr picture(image);
+    ASSERT_TRUE(picture);
+    const long before = MinorFaults();
+    const ImagePtr untouched(CloneImageOrNull(picture.get()));
+    const ImagePtr shown(CloneImageOrNull(picture.get()));
+    ASSERT_TRUE(untouched && shown);
+    EXPECT_LT(MinorFaults() - before, picture->imageSize / 4096 / 10);
+#endif
 }
 
 TEST(ImageLoadedAhead, AFileChangedSinceIsNotHandedOver)

@@ -21,6 +21,29 @@ TEST(ImageCalls, CloneIsACopyOfItsOwn)
     EXPECT_EQ(CloneImageOrNull(nullptr), nullptr);
 }
 
+// What a clone keeps besides the pixels, at a small size and at a photo's, whose memory is set up
+// for huge pages before the copy.
+TEST(ImageCalls, CloneKeepsTheHeaderAtAnySize)
+{
+    for (const CvSize size : {cvSize(23, 9), cvSize(2001, 1500)}) {
+        SCOPED_TRACE(size.width);
+        const ImagePtr image = RandomImage(size.width, size.height, 3, 5);
+        image->origin = IPL_ORIGIN_BL;
+        cvSetImageROI(image.get(), cvRect(3, 2, 11, 5));
+        const ImagePtr clone(CloneImageOrNull(image.get()));
+        ASSERT_NE(clone, nullptr);
+        EXPECT_EQ(clone->origin, IPL_ORIGIN_BL);
+        ASSERT_NE(clone->roi, nullptr);
+        EXPECT_NE(clone->roi, image->roi);
+        EXPECT_EQ(clone->roi->xOffset, 3);
+        EXPECT_EQ(clone->roi->yOffset, 2);
+        EXPECT_EQ(clone->roi->width, 11);
+        EXPECT_EQ(clone->roi->height, 5);
+        EXPECT_EQ(clone->imageDataOrigin, clone->imageData);
+        EXPECT_EQ(Bytes(clone.get()), Bytes(image.get()));
+    }
+}
+
 TEST(ImageCalls, ErosionInPlaceIsOpenCVs)
 {
     const ImagePtr image = RandomImage(31, 17);
