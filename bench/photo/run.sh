@@ -3,9 +3,9 @@
 # On an X server of its own (Xvfb 1920x1080, the screen of a laptop), with a 6000x4000 JPEG photo
 # of 7.7 MB that ImageMagick makes deterministically (a plasma fractal with fine noise: detail
 # everywhere, as a photo has), prints:
-#  1. Opening the photo: `morvane PHOTO` until its window "Immagine Originale" is mapped, against
-#     `feh PHOTO` until its window is mapped, taking turns, median of RUNS (default 5) each, and the
-#     ratio (goal <= 1.0).
+#  1. Opening the photo: `morvane PHOTO` until its window "Immagine Originale" is mapped, and until
+#     it shows the picture (startup_time --painted), against `feh PHOTO` timed alike, taking turns,
+#     median of RUNS (default 5) each, and the ratios (goal <= 1.0).
 #  2. Memory: the program's peak resident set with the photo open less the program's own started
 #     without a file, in copies of the decoded picture (6000 x 4000 x 3 bytes; goal <= 3.3), and
 #     feh's whole peak beside it. Read three seconds after the window is mapped (VmHWM): the
@@ -47,28 +47,37 @@ median() { tr ' ' '\n' | grep . | sort -n | awk '{ t[NR] = $1 } END { print (NR 
 # startup_time prints: seconds to the window, CPU seconds by then, peak RSS in kB three seconds later.
 measure() { "$timer" --peak-rss-after 3 "$@" 2>/dev/null; }
 
-declare -A wall rss
+# Until the window shows the picture: each viewer maps its window, then paints it (feh some 50 ms
+# later, the program about 10 ms).
+painted() { "$timer" --painted "$@" 2>/dev/null; }
+
+declare -A wall rss painted_wall
 names=(morvane feh idle)
 for _ in $(seq "$runs"); do
   read -r s _ kb < <(measure "Immagine Originale" "$program" "$photo"); wall[morvane]+="$s "; rss[morvane]+="$kb "
   read -r s _ kb < <(measure fehphoto feh --title fehphoto "$photo"); wall[feh]+="$s "; rss[feh]+="$kb "
   read -r s _ kb < <(measure Morvane "$program"); wall[idle]+="$s "; rss[idle]+="$kb "
+  read -r s _ < <(painted "Immagine Originale" "$program" "$photo"); painted_wall[morvane]+="$s "
+  read -r s _ < <(painted fehphoto feh --title fehphoto "$photo"); painted_wall[feh]+="$s "
 done
-declare -A med_wall med_rss
+declare -A med_wall med_rss med_painted
 for name in "${names[@]}"; do
   med_wall[$name]=$(median <<<"${wall[$name]}")
   med_rss[$name]=$(median <<<"${rss[$name]}")
 done
+for name in morvane feh; do med_painted[$name]=$(median <<<"${painted_wall[$name]}"); done
 
 picture_kb=$((6000 * 4000 * 3 / 1024))
-echo "opening a 6000x4000 JPEG of $(($(stat -c %s "$photo") / 1000)) kB until its window is mapped, median of $runs" \
-  "(load average: $(cut -d' ' -f1-3 /proc/loadavg))"
-printf '  %-24s %9s   %s\n' "" "ms" "each run"
+echo "opening a 6000x4000 JPEG of $(($(stat -c %s "$photo") / 1000)) kB until its window is mapped, and painted," \
+  "median of $runs (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
+each() { tr ' ' '\n' <<<"$1" | grep . | awk '{ printf "%s%.0f", (NR > 1 ? " " : ""), $1 * 1000 }'; }
+printf '  %-24s %9s %9s   %s\n' "" "mapped ms" "painted" "painted, each run"
 for name in morvane feh; do
-  printf '  %-24s %9.0f   %s\n' "$name PHOTO" "$(awk -v t="${med_wall[$name]}" 'BEGIN { print t * 1000 }')" \
-    "$(tr ' ' '\n' <<<"${wall[$name]}" | grep . | awk '{ printf "%s%.0f", (NR > 1 ? " " : ""), $1 * 1000 }')"
+  printf '  %-24s %9.0f %9.0f   %s\n' "$name PHOTO" "$(awk -v t="${med_wall[$name]}" 'BEGIN { print t * 1000 }')" \
+    "$(awk -v t="${med_painted[$name]}" 'BEGIN { print t * 1000 }')" "$(each "${painted_wall[$name]}")"
 done
-awk -v m="${med_wall[morvane]}" -v f="${med_wall[feh]}" 'BEGIN { printf "  ratio morvane / feh: %.2f (goal <= 1.00)\n", m / f }'
+awk -v m="${med_wall[morvane]}" -v f="${med_wall[feh]}" -v pm="${med_painted[morvane]}" -v pf="${med_painted[feh]}" \
+  'BEGIN { printf "  ratio morvane / feh: %.2f mapped, %.2f painted (goal <= 1.00)\n", m / f, pm / pf }'
 echo
 echo "memory, peak resident set (VmHWM) three seconds after the window is mapped, median of $runs"
 printf '  %-40s %6.0f MB\n' "morvane PHOTO" "$(awk -v k="${med_rss[morvane]}" 'BEGIN { print k / 1024 }')"
