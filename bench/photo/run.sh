@@ -57,7 +57,12 @@ for _ in $(seq "$runs"); do
   read -r s _ kb < <(measure "Immagine Originale" "$program" "$photo"); wall[morvane]+="$s "; rss[morvane]+="$kb "
   read -r s _ kb < <(measure fehphoto feh --title fehphoto "$photo"); wall[feh]+="$s "; rss[feh]+="$kb "
   read -r s _ kb < <(measure Morvane "$program"); wall[idle]+="$s "; rss[idle]+="$kb "
+  # Each after the same rest as the runs above, which wait three seconds for the memory figure:
+  # on a virtual machine that hands free memory back to its host, a run right after another finds
+  # its pages still backed and starts faster.
+  sleep 3
   read -r s _ < <(painted "Immagine Originale" "$program" "$photo"); painted_wall[morvane]+="$s "
+  sleep 3
   read -r s _ < <(painted fehphoto feh --title fehphoto "$photo"); painted_wall[feh]+="$s "
 done
 declare -A med_wall med_rss med_painted
