@@ -131,28 +131,11 @@ SumDownFn PickSumDown()
     return __builtin_cpu_supports("avx2") ? SumDownAvx2 : SumDownPlain;
 }
 
+// Span 0: the taps' own span, read at run time; a known span lets the compiler unroll the taps.
 template <int Span, int Channels>
 void AverageAcrossSpan(const std::uint16_t* sums, const AxisTaps& across, int width, std::uint8_t* into)
 {
-    const std::uint16_t* weight = across.weights.data();
-    for (int x = 0; x < width; ++x, weight += Span, into += 4) {
-        const std::uint16_t* sample = sums + Channels * across.first[x];
-        std::uint32_t total[Channels];
-        for (int c = 0; c < Channels; ++c) total[c] = 1u << (kShift - 1);
-        for (int k = 0; k < Span; ++k) {
-            for (int c = 0; c < Channels; ++c) total[c] += std::uint32_t{weight[k]} * sample[Channels * k + c];
-        }
-        into[0] = static_cast<std::uint8_t>(total[0] >> kShift);
-        into[1] = static_cast<std::uint8_t>(total[Channels > 1 ? 1 : 0] >> kShift);
-        into[2] = static_cast<std::uint8_t>(total[Channels > 1 ? 2 : 0] >> kShift);
-        into[3] = 0xff;
-    }
-}
-
-template <int Channels>
-void AverageAcrossAnySpan(const std::uint16_t* sums, const AxisTaps& across, int width, std::uint8_t* into)
-{
-    const int span = across.span;
+    const int span = Span > 0 ? Span : across.span;
     const std::uint16_t* weight = across.weights.data();
     for (int x = 0; x < width; ++x, weight += span, into += 4) {
         const std::uint16_t* sample = sums + Channels * across.first[x];
@@ -177,7 +160,7 @@ void AverageAcross(const std::uint16_t* sums, const AxisTaps& across, int width,
     case 4: return AverageAcrossSpan<4, Channels>(sums, across, width, into);
     case 5: return AverageAcrossSpan<5, Channels>(sums, across, width, into);
     case 6: return AverageAcrossSpan<6, Channels>(sums, across, width, into);
-    default: return AverageAcrossAnySpan<Channels>(sums, across, width, into);
+    default: return AverageAcrossSpan<0, Channels>(sums, across, width, into);
     }
 }
 

@@ -18,16 +18,10 @@ extern "C" {
 
 #include "platform/media/decoding/DecoderContext.h"
 #include "platform/media/decoding/FramePool.h"
+#include "LibavHandles.h"
 #include "VideoTestSupport.h"
 
 namespace {
-
-struct InputDeleter {
-    void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
 
 // Every picture of the clip's video stream, each in one block (av_image_copy_to_buffer), decoded on
 // `threads` threads, in the decoder's own memory or in libavcodec's. `oneBlock` tells whether every
@@ -37,7 +31,7 @@ std::vector<std::vector<uint8_t>> DecodeAll(const std::string& path, bool ownMem
     std::vector<std::vector<uint8_t>> pictures;
     AVFormatContext* opened = nullptr;
     if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0) return pictures;
-    const std::unique_ptr<AVFormatContext, InputDeleter> input(opened);
+    const InputPtr input(opened);
     if (avformat_find_stream_info(input.get(), nullptr) < 0) return pictures;
     const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0) return pictures;
@@ -54,7 +48,7 @@ std::vector<std::vector<uint8_t>> DecodeAll(const std::string& path, bool ownMem
         if (avcodec_open2(codec.get(), decoder, nullptr) < 0) return pictures;
     }
     *oneBlock = true;
-    const std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    const PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
     auto receive = [&] {
         while (avcodec_receive_frame(codec.get(), frame.get()) >= 0) {

@@ -13,21 +13,15 @@ extern "C" {
 }
 
 #include "platform/media/decoding/DecoderContext.h"
+#include "LibavHandles.h"
 #include "VideoTestSupport.h"
 
 namespace {
 
-struct InputDeleter {
-    void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-
 // The first packet of the clip's video stream, and the stream.
 struct FirstPacket {
-    std::unique_ptr<AVFormatContext, InputDeleter> input;
-    std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
+    InputPtr input;
+    PacketPtr packet{av_packet_alloc()};
     const AVStream* stream = nullptr;
 };
 

@@ -18,6 +18,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "LibavHandles.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -60,10 +62,6 @@ struct CodecContextDeleter {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
 };
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
-struct PacketDeleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 
 // One lossless JPEG frame (SOF3) from libavcodec's encoder.
 Bytes LosslessJpeg()
