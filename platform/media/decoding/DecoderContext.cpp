@@ -1,14 +1,5 @@
 #include "platform/media/decoding/DecoderContext.h"
 
-#include "platform/media/decoding/DecoderBuffers.h"
-
-void DecoderContextDeleter::operator()(AVCodecContext* codec) const
-{
-    void* buffers = codec ? codec->opaque : nullptr;
-    avcodec_free_context(&codec);
-    ReleaseDecoderBuffers(buffers);
-}
-
 HRESULT OpenDecoder(const AVCodecParameters& par, AVRational timeBase, int threads, DecoderContextPtr* decoder)
 {
     const AVCodec* codec = avcodec_find_decoder(par.codec_id);
@@ -17,7 +8,6 @@ HRESULT OpenDecoder(const AVCodecParameters& par, AVRational timeBase, int threa
     if (avcodec_parameters_to_context(context.get(), &par) < 0) return VFW_E_TYPE_NOT_ACCEPTED;
     context->pkt_timebase = timeBase;
     context->thread_count = threads;
-    if (!UseDecoderBuffers(context.get())) return E_OUTOFMEMORY;
     if (avcodec_open2(context.get(), codec, nullptr) < 0) return VFW_E_TYPE_NOT_ACCEPTED;
     *decoder = std::move(context);
     return S_OK;

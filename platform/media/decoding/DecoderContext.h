@@ -10,11 +10,10 @@ extern "C" {
 #include "platform/media/graph/MediaGraph.h"
 
 struct DecoderContextDeleter {
-    void operator()(AVCodecContext* codec) const;
+    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
 };
 using DecoderContextPtr = std::unique_ptr<AVCodecContext, DecoderContextDeleter>;
 
 // A decoder for `par`, its packets timed in `timeBase`, decoding on `threads` threads (1: only on
-// the caller's), its pictures in memory of its own (DecoderBuffers.h). E_OUTOFMEMORY, or
-// VFW_E_TYPE_NOT_ACCEPTED when libavcodec declines the parameters.
+// the caller's). E_OUTOFMEMORY, or VFW_E_TYPE_NOT_ACCEPTED when libavcodec declines the parameters.
 HRESULT OpenDecoder(const AVCodecParameters& par, AVRational timeBase, int threads, DecoderContextPtr* decoder);

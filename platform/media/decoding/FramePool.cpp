@@ -18,8 +18,6 @@ constexpr size_t kHugePage = 2 * 1024 * 1024;
 
 void FreeFrameMemory(void*, uint8_t* data) { std::free(data); }
 
-}  // namespace
-
 AVBufferRef* AllocateFrameMemory(size_t size)
 {
     const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
@@ -32,6 +30,8 @@ AVBufferRef* AllocateFrameMemory(size_t size)
     if (!buffer) std::free(data);
     return buffer;
 }
+
+}  // namespace
 
 FramePool::~FramePool() { av_buffer_pool_uninit(&m_pool); }  // frames still out keep their memory
 

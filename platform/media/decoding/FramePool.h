@@ -15,9 +15,6 @@ struct FrameDeleter {
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
-// A block for picture memory, in huge pages from 2 MiB on; what the pools below allocate with.
-AVBufferRef* AllocateFrameMemory(size_t size);
-
 class FramePool {
 public:
     FramePool() = default;
