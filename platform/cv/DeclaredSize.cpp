@@ -1,5 +1,7 @@
 #include "platform/cv/DeclaredSize.h"
 
+#include "platform/cv/FileDescriptor.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -352,4 +354,16 @@ bool FitsAnIplImage(const DeclaredSize& size, int channels)
     if (size.width > INT_MAX || size.height > INT_MAX) return false;
     const std::uint64_t rowBytes = (size.width * static_cast<std::uint64_t>(channels) + 3) / 4 * 4;
     return rowBytes <= INT_MAX / size.height;
+}
+
+ImageFileHeader ReadImageFileHeader(int fd)
+{
+    const ReadFileAt read = [fd](std::uint64_t offset, unsigned char* into, std::size_t size) {
+        return ReadAt(fd, offset, into, size);
+    };
+    ImageFileHeader header;
+    unsigned char head[kImageSignatureBytes];
+    header.format = RecogniseImageFormat(head, read(0, head, sizeof head));
+    if (header.format != ImageFormat::None) header.size = ReadDeclaredSize(header.format, read);
+    return header;
 }

@@ -30,3 +30,12 @@ DeclaredSize ReadDeclaredSize(ImageFormat format, const ReadFileAt& read);
 // Whether an image of `size` with `channels` 8-bit samples per pixel, rows padded to 4 bytes, fits
 // an IplImage. An unknown size fits (the decoder judges the file); a buried one does not.
 bool FitsAnIplImage(const DeclaredSize& size, int channels);
+
+// What the header of the open image file `fd` says: its format by its signature (None when it has
+// no signature known here) and, for a known format, its declared size. Throws std::bad_alloc when
+// there is no memory for the reads.
+struct ImageFileHeader {
+    ImageFormat format = ImageFormat::None;
+    DeclaredSize size;
+};
+ImageFileHeader ReadImageFileHeader(int fd);

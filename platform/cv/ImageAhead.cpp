@@ -8,7 +8,6 @@
 
 #include "platform/cv/DeclaredSize.h"
 #include "platform/cv/FileDescriptor.h"
-#include "platform/cv/ImageFormat.h"
 
 #include "platform/cv/ImageFileLoader.h"
 #include "platform/cv/ImageMemory.h"
@@ -27,14 +26,10 @@ std::size_t DecodedBytes(const std::string& path, int iscolor)
         const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         struct stat info {};
         if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
-        const ReadFileAt read = [fd = file.get()](std::uint64_t offset, unsigned char* into, std::size_t size) {
-            return ReadAt(fd, offset, into, size);
-        };
-        unsigned char head[kImageSignatureBytes];
-        const ImageFormat format = RecogniseImageFormat(head, read(0, head, sizeof head));
+        const ImageFileHeader header = ReadImageFileHeader(file.get());
         const int channels = iscolor > 0 ? 3 : 1;
-        if (format == ImageFormat::None || iscolor < 0) return 0;
-        const DeclaredSize size = ReadDeclaredSize(format, read);
+        if (header.format == ImageFormat::None || iscolor < 0) return 0;
+        const DeclaredSize& size = header.size;
         if (size.kind != DeclaredSize::Kind::Known || !FitsAnIplImage(size, channels)) return 0;
         const std::size_t bytes = static_cast<std::size_t>((size.width * channels + 3) / 4 * 4 * size.height);
         return bytes >= kPreparedFrom ? bytes : 0;

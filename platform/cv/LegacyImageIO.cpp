@@ -38,13 +38,9 @@ IplImage* CheckAndDecode(const char* filename, int iscolor, DecodeImageFn decode
     const FileDescriptor file(::open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !IsRegularFile(info)) return nullptr;
 
-    const ReadFileAt read = [fd = file.get()](std::uint64_t offset, unsigned char* into, std::size_t size) {
-        return ReadAt(fd, offset, into, size);
-    };
-    unsigned char head[kImageSignatureBytes];
-    const ImageFormat format = RecogniseImageFormat(head, read(0, head, sizeof head));
-    if (format == ImageFormat::None) return nullptr;
-    if (!FitsAnIplImage(ReadDeclaredSize(format, read), Channels(iscolor))) return nullptr;
+    const ImageFileHeader header = ReadImageFileHeader(file.get());
+    if (header.format == ImageFormat::None) return nullptr;
+    if (!FitsAnIplImage(header.size, Channels(iscolor))) return nullptr;
     if (!decode) return nullptr;
     // The decoder opens the file through this process's descriptor, so it reads the very file
     // checked here even if the name has meanwhile come to stand for another one.
