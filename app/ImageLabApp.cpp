@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "platform/cv/ImageAhead.h"
-#include "platform/cv/ImageCodecs.h"
-#include "platform/cv/LegacyImageIO.h"
+#include "platform/cv/calls/ImageAhead.h"
+#include "platform/cv/files/ImageCodecs.h"
+#include "platform/cv/calls/LoadImage.h"
 #include "platform/media/graph/MediaServer.h"
 #include "res/VersionInfo.h"
 #include "ui/CurrentObjects.h"

@@ -1,8 +1,8 @@
 #include "imaging/ImageProcessor.h"
 
 #include "imaging/PixelOps.h"
-#include "platform/cv/ImageCalls.h"
-#include "platform/cv/ImageWindows.h"
+#include "platform/cv/calls/CloneAndErode.h"
+#include "platform/cv/windows/NamedWindows.h"
 
 namespace {
 

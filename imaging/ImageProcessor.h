@@ -6,7 +6,7 @@
 // A file that yields no image leaves a processor without images: no operation, copy or display
 // then runs on it, and HasImage() is false. No operation throws.
 
-#include "platform/cv/LegacyImageIO.h"
+#include "platform/cv/calls/LoadImage.h"
 #include "platform/win/CString.h"
 
 class ImageProcessor {

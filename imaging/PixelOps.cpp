@@ -7,7 +7,7 @@
 #include "imaging/EdgeKernel.h"
 #include "imaging/PixelIterator.h"
 #include "imaging/WhitenKernel.h"
-#include "platform/cv/ImageCalls.h"
+#include "platform/cv/calls/CloneAndErode.h"
 
 void WhitenGreenDominant(IplImage* image)
 {

@@ -1,7 +1,7 @@
 #include "ui/CurrentObjects.h"
 
 #include "imaging/ImageProcessor.h"
-#include "platform/cv/ImageWindows.h"
+#include "platform/cv/windows/NamedWindows.h"
 #include "video/AviPlayer.h"
 
 ImageProcessor* g_pProcessor = nullptr;

@@ -20,7 +20,7 @@
 #include <opencv2/imgproc/imgproc_c.h>
 
 #include "imaging/PixelOps.h"
-#include "platform/cv/ImageMemory.h"
+#include "platform/cv/memory/ImageMemory.h"
 
 namespace {
 

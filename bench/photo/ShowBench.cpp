@@ -31,12 +31,12 @@
 
 #include "imaging/ImageProcessor.h"
 #include "imaging/PixelOps.h"
-#include "platform/cv/ImageCalls.h"
-#include "platform/cv/ImageCodecs.h"
-#include "platform/cv/ImageMemory.h"
-#include "platform/cv/LegacyImageIO.h"
-#if __has_include("platform/cv/ImageWindows.h")
-#include "platform/cv/ImageWindows.h"  // the program's own image windows
+#include "platform/cv/calls/CloneAndErode.h"
+#include "platform/cv/files/ImageCodecs.h"
+#include "platform/cv/memory/ImageMemory.h"
+#include "platform/cv/calls/LoadImage.h"
+#if __has_include("platform/cv/windows/NamedWindows.h")
+#include "platform/cv/windows/NamedWindows.h"  // the program's own image windows
 #endif
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "imaging/PixelOps.h"
-#include "platform/cv/ImageWindows.h"
+#include "platform/cv/windows/NamedWindows.h"
 #include "support/ImageFiles.h"
 #include "support/ImageFixtures.h"
 #include "support/TempDir.h"

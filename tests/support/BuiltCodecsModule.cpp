@@ -2,7 +2,7 @@
 
 #include "support/BuiltCodecsModule.h"
 
-#include "platform/cv/ImageCodecs.h"
+#include "platform/cv/files/ImageCodecs.h"
 
 const char* BuiltCodecsModulePath()
 {

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/cv/LegacyImageIO.h"
+#include "platform/cv/calls/LoadImage.h"
 #include "support/TempDir.h"
 
 namespace {

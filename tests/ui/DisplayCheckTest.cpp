@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/mfc/DisplayCheck.h"
+#include "platform/start/DisplayCheck.h"
 
 namespace {
 

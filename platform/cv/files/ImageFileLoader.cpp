@@ -1,0 +1,72 @@
+#include "platform/cv/files/ImageFileLoader.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <exception>
+#include <string>
+
+#include "platform/cv/files/ImageFileHeader.h"
+#include "platform/cv/files/FileDescriptor.h"
+#include "platform/cv/files/ImageFormat.h"
+#include "platform/cv/files/JpegStraight.h"
+
+namespace {
+
+bool IsRegularFile(const struct stat& info)
+{
+    return S_ISREG(info.st_mode);
+}
+
+int Channels(int iscolor)
+{
+    if (iscolor > 0) return 3;
+    return iscolor == 0 ? 1 : 4;  // unchanged: at most four
+}
+
+// Throws std::bad_alloc when there is no memory for the header reads.
+IplImage* CheckAndDecode(const char* filename, int iscolor, DecodeImageFn decode)
+{
+    // Only regular files are read: a FIFO or a device would block or never end. The name is
+    // checked before opening (opening some devices does something), and what was opened again.
+    struct stat info {};
+    if (::stat(filename, &info) != 0 || !IsRegularFile(info)) return nullptr;
+    const FileDescriptor file(::open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !IsRegularFile(info)) return nullptr;
+
+    const ImageFileHeader header = ReadImageFileHeader(file.get());
+    if (header.format == ImageFormat::None) return nullptr;
+    if (!FitsAnIplImage(header.size, Channels(iscolor))) return nullptr;
+    if (!decode) return nullptr;
+    // The decoder opens the file through this process's descriptor, so it reads the very file
+    // checked here even if the name has meanwhile come to stand for another one.
+    const std::string opened = "/proc/self/fd/" + std::to_string(file.get());
+    return decode(opened.c_str(), iscolor);
+}
+
+// JPEG photos straight into their image; the rest, and what that way declines, through the module.
+IplImage* DecodeJpegFirst(const char* path, int iscolor)
+{
+    if (IplImage* image = DecodeJpegStraight(path, iscolor)) return image;
+    const DecodeImageFn module = ImageDecoder();
+    return module ? module(path, iscolor) : nullptr;
+}
+
+}  // namespace
+
+IplImage* LoadImageFile(const char* filename, int iscolor, DecodeImageFn decode)
+{
+    if (!filename) return nullptr;
+    try {
+        return CheckAndDecode(filename, iscolor, decode);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+IplImage* LoadImageFileWithProgramDecoders(const char* filename, int iscolor)
+{
+    return LoadImageFile(filename, iscolor, DecodeJpegFirst);
+}

@@ -1,0 +1,292 @@
+#include "platform/cv/windows/ImageWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/cv/windows/ScaledPicture.h"
+
+namespace {
+
+// One zoom step, by key or by one notch of the wheel: four steps double the scale, near enough.
+constexpr double kZoomStep = 1.25;
+// Far enough in to see single pixels as squares of 32 screen pixels.
+constexpr double kLargestScale = 32.0;
+constexpr int kWheelNotch = 120;
+
+}  // namespace
+
+ImageWindow::ImageWindow(const QString& name) : m_name(name)
+{
+    // A name with Qt's placeholder "[*]" in it must still be shown as it is.
+    QString title = name;
+    setWindowTitle(title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The dialog keeps the keyboard when a picture appears beside it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ImageWindow::ShowPicture(const QImage& picture, const QSize& room)
+{
+    const bool newSize = picture.size() != m_pictureSize;
+    m_picture = picture;
+    m_pictureSize = picture.size();
+    m_shown = QImage();
+    m_shownScale = 0.0;
+    if (newSize && !picture.isNull()) {
+        const double ratio = devicePixelRatioF();
+        const double fit = room.isEmpty() ? 1.0
+                                          : std::min(room.width() * ratio / picture.width(),
+                                                     room.height() * ratio / picture.height());
+        m_scale = std::min(1.0, fit);
+        m_fitting = m_scale < 1.0;
+        const QSize scaled = ScaledSize();
+        // The picture fits the new size by construction: no scroll bar is to take room from it.
+        horizontalScrollBar()->setRange(0, 0);
+        verticalScrollBar()->setRange(0, 0);
+        resize(static_cast<int>(std::ceil(scaled.width() / ratio)),
+               static_cast<int>(std::ceil(scaled.height() / ratio)));
+    }
+    UpdateScrollRanges();
+    viewport()->update();
+}
+
+void ImageWindow::DropPicture()
+{
+    m_picture = QImage();
+    m_shown = QImage();
+    m_shownScale = 0.0;
+}
+
+QImage ImageWindow::TakePicture()
+{
+    QImage picture = m_picture;
+    DropPicture();
+    return picture;
+}
+
+void ImageWindow::PutBackPicture(const QImage& picture)
+{
+    m_picture = picture;
+    viewport()->update();
+}
+
+void ImageWindow::ZoomIn()
+{
+    ZoomAt(kZoomStep, QRectF(viewport()->rect()).center());
+}
+
+void ImageWindow::ZoomOut()
+{
+    ZoomAt(1.0 / kZoomStep, QRectF(viewport()->rect()).center());
+}
+
+void ImageWindow::ShowActualSize()
+{
+    m_fitting = false;
+    SetScale(1.0, QRectF(viewport()->rect()).center());
+}
+
+void ImageWindow::FitToWindow()
+{
+    m_fitting = true;
+    SetScale(FitScale(), QRectF(viewport()->rect()).center());
+}
+
+void ImageWindow::ZoomAt(double factor, const QPointF& anchor)
+{
+    if (m_picture.isNull() || !(factor > 0)) return;
+    double target = m_scale * factor;
+    // A zoom that passes 1:1 or the fitting scale stops there: both are places a user looks for.
+    const double fit = FitScale();
+    for (double stop : {1.0, fit}) {
+        const bool passes = (m_scale < stop && target > stop) || (m_scale > stop && target < stop);
+        if (passes && std::abs(std::log(stop / m_scale)) < std::abs(std::log(target / m_scale))) target = stop;
+    }
+    target = std::clamp(target, std::min(fit, 1.0), kLargestScale);
+    m_fitting = target == fit;
+    SetScale(target, anchor);
+}
+
+QPoint ImageWindow::PictureOffset() const
+{
+    const double ratio = devicePixelRatioF();
+    const QSize scaled = ScaledSize();
+    const int width = static_cast<int>(std::ceil(scaled.width() / ratio));
+    const int height = static_cast<int>(std::ceil(scaled.height() / ratio));
+    const QSize view = viewport()->size();
+    return {width < view.width() ? (view.width() - width) / 2 : -horizontalScrollBar()->value(),
+            height < view.height() ? (view.height() - height) / 2 : -verticalScrollBar()->value()};
+}
+
+void ImageWindow::AddMenuAction(QAction* action)
+{
+    addAction(action);  // its keys work on the window without the menu
+    m_menuActions << action;
+}
+
+void ImageWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const double ratio = devicePixelRatioF();
+    const QPoint offset = PictureOffset();
+    const QRect visible = VisibleScaled();
+    if (!visible.isEmpty()) {
+        if (m_shownScale != m_scale || !m_shownCovers.contains(visible)) {
+            m_shown = ScalePictureRegion(m_picture, m_scale, visible, &m_shownOrigin);
+            m_shown.setDevicePixelRatio(ratio);
+            m_shownScale = m_scale;
+            m_shownCovers = visible;
+        }
+        if (!m_shown.isNull()) painter.drawImage(QPointF(offset) + QPointF(m_shownOrigin) / ratio, m_shown);
+    }
+    QRegion background(viewport()->rect());
+    if (!m_shown.isNull()) {
+        const QSize scaled = ScaledSize();
+        background -= QRect(offset, QSize(static_cast<int>(scaled.width() / ratio), static_cast<int>(scaled.height() / ratio)));
+    }
+    painter.setClipRegion(background);
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Window));
+}
+
+void ImageWindow::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (m_fitting && !m_picture.isNull()) m_scale = FitScale();
+    UpdateScrollRanges();
+}
+
+void ImageWindow::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void ImageWindow::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    const QPoint delta = event->angleDelta();
+    const int notches = delta.y() != 0 ? delta.y() : delta.x();
+    ZoomAt(std::pow(kZoomStep, static_cast<double>(notches) / kWheelNotch), event->position());
+    event->accept();
+}
+
+void ImageWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !CanPan()) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    m_dragging = true;
+    m_dragFrom = event->pos();
+    viewport()->setCursor(Qt::ClosedHandCursor);
+}
+
+void ImageWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging) return QAbstractScrollArea::mouseMoveEvent(event);
+    const QPoint moved = event->pos() - m_dragFrom;
+    m_dragFrom = event->pos();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - moved.x());
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - moved.y());
+}
+
+void ImageWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_dragging || event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
+    m_dragging = false;
+    viewport()->setCursor(CanPan() ? Qt::OpenHandCursor : Qt::ArrowCursor);
+}
+
+void ImageWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_menuActions.isEmpty()) QMenu::exec(m_menuActions, event->globalPos(), nullptr, this);
+}
+
+void ImageWindow::closeEvent(QCloseEvent* event)
+{
+    QAbstractScrollArea::closeEvent(event);
+    if (event->isAccepted() && m_onClosed) m_onClosed();
+}
+
+double ImageWindow::FitScale() const
+{
+    if (m_picture.isNull()) return 1.0;
+    // The room the picture has once no scroll bar is needed.
+    const QSize room = maximumViewportSize();
+    const double ratio = devicePixelRatioF();
+    if (room.isEmpty()) return m_scale;
+    return std::min(room.width() * ratio / m_picture.width(), room.height() * ratio / m_picture.height());
+}
+
+QSize ImageWindow::ScaledSize() const
+{
+    if (m_picture.isNull()) return {0, 0};
+    return {std::max(1, static_cast<int>(std::lround(m_picture.width() * m_scale))),
+            std::max(1, static_cast<int>(std::lround(m_picture.height() * m_scale)))};
+}
+
+void ImageWindow::SetScale(double scale, const QPointF& anchor)
+{
+    if (m_picture.isNull()) return;
+    const double ratio = devicePixelRatioF();
+    // The picture point under the anchor, which is to stay under it.
+    const QPointF point = (anchor - QPointF(PictureOffset())) * ratio / m_scale;
+    m_scale = scale;
+    UpdateScrollRanges();
+    horizontalScrollBar()->setValue(static_cast<int>(std::lround(point.x() * scale / ratio - anchor.x())));
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(point.y() * scale / ratio - anchor.y())));
+    viewport()->update();
+}
+
+void ImageWindow::UpdateScrollRanges()
+{
+    const double ratio = devicePixelRatioF();
+    const QSize scaled = ScaledSize();
+    const QSize picture(static_cast<int>(std::ceil(scaled.width() / ratio)),
+                        static_cast<int>(std::ceil(scaled.height() / ratio)));
+    // The ranges decide which scroll bars show, and the bars the room left for the picture: they
+    // are worked out from the room without bars, not from the viewport's size of the moment, which
+    // may still have room taken by bars about to go.
+    const QSize room = maximumViewportSize();
+    const int barHeight = horizontalScrollBar()->sizeHint().height();
+    const int barWidth = verticalScrollBar()->sizeHint().width();
+    bool across = picture.width() > room.width();
+    bool down = picture.height() > room.height();
+    across = across || (down && picture.width() > room.width() - barWidth);
+    down = down || (across && picture.height() > room.height() - barHeight);
+    const QSize view(room.width() - (down ? barWidth : 0), room.height() - (across ? barHeight : 0));
+    horizontalScrollBar()->setRange(0, across ? picture.width() - view.width() : 0);
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setRange(0, down ? picture.height() - view.height() : 0);
+    verticalScrollBar()->setPageStep(view.height());
+    if (!m_dragging) viewport()->setCursor(CanPan() ? Qt::OpenHandCursor : Qt::ArrowCursor);
+}
+
+QRect ImageWindow::VisibleScaled() const
+{
+    const double ratio = devicePixelRatioF();
+    const QPoint offset = PictureOffset();
+    const QRect view(static_cast<int>(std::floor(-offset.x() * ratio)), static_cast<int>(std::floor(-offset.y() * ratio)),
+                     static_cast<int>(std::ceil(viewport()->width() * ratio)),
+                     static_cast<int>(std::ceil(viewport()->height() * ratio)));
+    return view.intersected(QRect(QPoint(0, 0), ScaledSize()));
+}
+
+bool ImageWindow::CanPan() const
+{
+    return horizontalScrollBar()->maximum() > 0 || verticalScrollBar()->maximum() > 0;
+}

@@ -1,0 +1,70 @@
+#include "platform/cv/windows/ScaledPicture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "platform/cv/windows/AreaShrink.h"
+
+namespace {
+
+int TypeOf(const QImage& picture)
+{
+    if (picture.format() == QImage::Format_BGR888) return CV_8UC3;
+    if (picture.format() == QImage::Format_Grayscale8) return CV_8UC1;
+    return -1;
+}
+
+// Picture pixels [first, last) that the scaled span [from, to) touches.
+void SourceSpan(int from, int to, double scale, int size, int* first, int* last)
+{
+    *first = std::clamp(static_cast<int>(std::floor(from / scale)), 0, size);
+    *last = std::clamp(static_cast<int>(std::ceil(to / scale)), *first, size);
+}
+
+}  // namespace
+
+QImage ScalePictureRegion(const QImage& picture, double scale, const QRect& visible, QPoint* origin)
+{
+    const int type = TypeOf(picture);
+    if (type < 0 || !(scale > 0) || visible.isEmpty()) return {};
+    int x0, x1, y0, y1;
+    SourceSpan(visible.left(), visible.left() + visible.width(), scale, picture.width(), &x0, &x1);
+    SourceSpan(visible.top(), visible.top() + visible.height(), scale, picture.height(), &y0, &y1);
+    if (x1 <= x0 || y1 <= y0) return {};
+
+    const int left = static_cast<int>(std::lround(x0 * scale));
+    const int top = static_cast<int>(std::lround(y0 * scale));
+    const int width = std::max(1, static_cast<int>(std::lround(x1 * scale)) - left);
+    const int height = std::max(1, static_cast<int>(std::lround(y1 * scale)) - top);
+    QImage shown(width, height, QImage::Format_RGB32);
+    if (shown.isNull()) return {};
+    try {
+        const cv::Mat whole(picture.height(), picture.width(), type, const_cast<uchar*>(picture.constBits()),
+                            static_cast<std::size_t>(picture.bytesPerLine()));
+        const cv::Mat part = whole(cv::Rect(x0, y0, x1 - x0, y1 - y0));
+        cv::Mat into(height, width, CV_8UC4, shown.bits(), static_cast<std::size_t>(shown.bytesPerLine()));
+        const int toScreen = type == CV_8UC3 ? cv::COLOR_BGR2BGRA : cv::COLOR_GRAY2BGRA;
+        if (part.cols == width && part.rows == height) {
+            cv::cvtColor(part, into, toScreen);
+        } else if (scale < 1) {
+            const PictureRows rows{part.ptr<std::uint8_t>(0), part.step[0], part.cols, part.rows, part.channels()};
+            ShrinkByAveraging(rows, width, height, shown.bits(), static_cast<std::size_t>(shown.bytesPerLine()));
+        } else {
+            // At most the window's size: the enlarged part of the picture that it shows.
+            cv::Mat scaled;
+            cv::resize(part, scaled, cv::Size(width, height), 0, 0, cv::INTER_NEAREST);
+            cv::cvtColor(scaled, into, toScreen);
+        }
+        // The conversions wrote into the image's own rows: a reallocation would mean they did not.
+        if (into.data != shown.bits()) return {};
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (origin) *origin = QPoint(left, top);
+    return shown;
+}

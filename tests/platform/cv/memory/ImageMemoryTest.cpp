@@ -1,0 +1,193 @@
+// Image memory the program frees is kept for the next image of its size. Each test is its own
+// process (CTest runs them one by one), so the allocator starts from its defaults.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <memory>
+#include <vector>
+
+#include <opencv2/core/core_c.h>
+
+#include "platform/cv/memory/ImageMemory.h"
+#include "support/ImageFixtures.h"
+#include "support/TempDir.h"
+
+namespace {
+
+long ResidentKb()
+{
+    unsigned long size = 0, resident = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return -1;
+    const bool read = std::fscanf(statm, "%lu %lu", &size, &resident) == 2;
+    std::fclose(statm);
+    return read ? static_cast<long>(resident * 4) : -1;
+}
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+ImagePtr FilledImage(CvSize size)
+{
+    ImagePtr image(cvCreateImage(size, IPL_DEPTH_8U, 3));
+    std::memset(image->imageData, 0x5a, static_cast<size_t>(image->imageSize));
+    return image;
+}
+
+// A command's release of the old result and fresh copy of the source, as the processor makes them:
+// the copy lands in memory the process already has, with no page to fault in. The sizes span a
+// small picture, a 4K frame and a 24-megapixel photo, larger than any block glibc would take from
+// its heap while it maps large blocks on their own.
+TEST(ImageMemory, FreshCopyReusesTheMemoryOfTheReleasedOne)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring their own allocator";
+#else
+    KeepImageMemoryForReuse();
+    for (const CvSize size : {cvSize(640, 480), cvSize(3840, 2160), cvSize(6000, 4000)}) {
+        const ImagePtr source = FilledImage(size);
+        ImagePtr result(cvCloneImage(source.get()));
+        const long pages = source->imageSize / 4096;
+        for (int command = 0; command < 3; ++command) {
+            const long before = MinorFaults();
+            result.reset();
+            result.reset(cvCloneImage(source.get()));
+            EXPECT_LT(MinorFaults() - before, pages / 20 + 16) << size.width << "x" << size.height;
+        }
+    }
+#endif
+}
+
+// Large buffers used in passing (a shrink's intermediate images), each pinned in the heap by a
+// small block still in use after it, are given back when asked.
+TEST(ImageMemory, FreeMemoryGoesBackWhenAsked)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring their own allocator";
+#else
+    KeepImageMemoryForReuse();
+    const long idle = ResidentKb();
+    std::vector<ImagePtr> passing;
+    std::vector<std::unique_ptr<char[]>> pins;
+    for (int i = 0; i < 4; ++i) {
+        passing.push_back(FilledImage(cvSize(3000, 2000)));  // 18 MB each
+        pins.emplace_back(new char[64]());
+    }
+    ASSERT_GT(ResidentKb() - idle, 4 * 17000);
+    passing.clear();
+    EXPECT_GT(ResidentKb() - idle, 4 * 17000) << "kept for reuse until asked";
+    ReturnFreeMemory();
+    EXPECT_LT(ResidentKb() - idle, 8 * 1024);
+#endif
+}
+
+// Whether the kernel gives huge pages to memory that asks for them: "[always]" or "[madvise]".
+[[maybe_unused]] bool HugePagesOnRequest()
+{
+    std::FILE* mode = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+    if (!mode) return false;
+    char line[128] = {};
+    const bool read = std::fgets(line, sizeof line, mode) != nullptr;
+    std::fclose(mode);
+    return read && (std::strstr(line, "[always]") || std::strstr(line, "[madvise]"));
+}
+
+// A picture's fresh memory, asked for huge pages before its first touch, faults in a huge page at
+// a time; a small buffer and the whole process's settings are left alone.
+TEST(ImageMemory, LargeFreshBuffersFaultInHugePages)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring their own allocator";
+#else
+    if (!HugePagesOnRequest()) GTEST_SKIP() << "this kernel gives no huge pages on request";
+    KeepImageMemoryForReuse();
+    const std::size_t size = 6000 * 4000 * 3;
+    std::unique_ptr<char[]> buffer(new char[size]);
+    AskForHugePages(buffer.get(), size);
+    const long before = MinorFaults();
+    std::memset(buffer.get(), 0x5a, size);
+    // 17,578 small pages; whole huge pages inside it 34, the ends in small pages at most 1,022.
+    EXPECT_LT(MinorFaults() - before, 1500);
+    AskForHugePages(nullptr, size);  // nothing to do, nothing done
+#endif
+}
+
+// A fresh buffer made present in one call then fills without faulting, but for the pages it only
+// partly covers.
+TEST(ImageMemory, PagesMadePresentAreFilledWithoutFaults)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory faults in as the buffer is filled";
+#endif
+    const std::size_t size = 6000 * 4000 * 3;
+    std::unique_ptr<char[]> buffer(new char[size]);
+    if (!MakePagesPresent(buffer.get(), size)) GTEST_SKIP() << "this kernel cannot make pages present";
+    const long before = MinorFaults();
+    std::memset(buffer.get(), 0x5a, size);
+    EXPECT_LE(MinorFaults() - before, 2);
+    EXPECT_FALSE(MakePagesPresent(nullptr, size));
+}
+
+// Memory prepared while waiting is where the next two pictures land: they fault in almost nothing.
+// Once the wait is over, nothing more is prepared.
+TEST(ImageMemory, PicturesLandInMemoryPreparedForThem)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring their own allocator";
+#else
+    KeepImageMemoryForReuse();
+    const CvSize size = cvSize(6000, 4000);
+    const long pages = 6000L * 4000 * 3 / 4096;
+    const std::atomic<bool> waiting{false}, over{true};
+    {
+        const PreparedImageMemory prepared(2 * 6000 * 4000 * 3 + 1024 * 1024, waiting);
+        ASSERT_TRUE(prepared.Made());
+    }
+    long before = MinorFaults();
+    const ImagePtr first = FilledImage(size);
+    const ImagePtr second = FilledImage(size);
+    EXPECT_LT(MinorFaults() - before, pages / 10);
+
+    {
+        const PreparedImageMemory late(2 * 6000 * 4000 * 3 + 1024 * 1024, over);
+    }
+    before = MinorFaults();
+    const ImagePtr third = FilledImage(size);
+    EXPECT_GT(MinorFaults() - before, pages / 2) << "prepared although the wait was over";
+#endif
+}
+
+// Virtual machines whose host takes free huge-page blocks back are told from the others by their
+// virtio devices.
+TEST(ImageMemory, HugePagesPayExceptWhereTheHostTakesFreeMemoryBack)
+{
+    const TempDir temp;
+    const std::string sysfs = temp.path().string();
+    const auto device = [&](const char* name, const char* type, const char* features) {
+        const std::filesystem::path path = temp.path() / "bus/virtio/devices" / name;
+        std::filesystem::create_directories(path);
+        std::ofstream(path / "device") << type << "\n";
+        std::ofstream(path / "features") << features << "\n";
+    };
+    EXPECT_TRUE(HugePagesPay(sysfs)) << "no virtio bus: bare metal";
+    device("virtio0", "0x0002", "0000010000000000");  // a disk with bit 5
+    device("virtio1", "0x0005", "0110000000000000");  // a balloon that does not report
+    EXPECT_TRUE(HugePagesPay(sysfs));
+    device("virtio2", "0x0005", "0110010100000000");  // one that does
+    EXPECT_FALSE(HugePagesPay(sysfs));
+    EXPECT_TRUE(HugePagesPay(sysfs + "/nowhere"));
+}
+
+}  // namespace
