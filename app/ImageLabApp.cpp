@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "platform/com/ComRuntime.h"
 #include "platform/cv/calls/ImageAhead.h"
 #include "platform/cv/files/ImageCodecs.h"
 #include "platform/cv/calls/LoadImage.h"
 #include "platform/media/graph/MediaServer.h"
 #include "res/VersionInfo.h"
 #include "ui/CurrentObjects.h"
+#include "ui/FileKind.h"
 #include "ui/ImageLabDlg.h"
 
 namespace {
@@ -79,10 +81,7 @@ BOOL CImageLabApp::PreInitInstance(int argc, char** argv, int* pExitCode)
     if (!line.file.empty()) {
         g_fileToOpen = AbsolutePathOf(line.file);
         // An image is decoded while the dialog starts, on the other core; a clip is not an image.
-        const std::string clip = ".avi";
-        const bool isClip = g_fileToOpen.size() >= clip.size() &&
-                            g_fileToOpen.compare(g_fileToOpen.size() - clip.size(), clip.size(), clip) == 0;
-        if (!isClip) StartLoadingImageAhead(g_fileToOpen, CV_LOAD_IMAGE_COLOR);
+        if (!IsClipPath(g_fileToOpen)) StartLoadingImageAhead(g_fileToOpen, CV_LOAD_IMAGE_COLOR);
     }
     return TRUE;
 }
@@ -91,8 +90,11 @@ void CImageLabApp::OnLoadModules(WPARAM turns, LPARAM)
 {
     // Each turn goes once more to the back of the queue, behind what was posted meanwhile.
     if (turns > 0 && PostThreadMessage(WM_LOAD_MODULES, turns - 1, 0)) return;
-    StartLoadingImageDecoder();
-    StartLoadingMediaServer();
+    // Both modules load on a thread of their own. Loading holds the dynamic loader's lock
+    // throughout, so it starts only now that the loop runs and the first window's libraries are in.
+    RegisterImageCodecsServer();
+    RegisterMediaServer();
+    CoStartLoadingInprocServers();
 }
 
 BOOL CImageLabApp::InitInstance()

@@ -11,6 +11,7 @@
 
 #include "imaging/ImageProcessor.h"
 #include "ui/CurrentObjects.h"
+#include "ui/FileKind.h"
 #include "ui/ImageLabDlg.h"
 #include "video/AviPlayer.h"
 
@@ -71,15 +72,6 @@ void OpenClip(const CString& path, CListBox& list)
     for (const CString& name : names) list.AddString(name);
 }
 
-// The text after the last period of the file's name, empty when there is none: what the file box
-// gives as the chosen file's extension.
-CString ExtensionOf(const std::string& path)
-{
-    const std::string name = path.substr(path.find_last_of('/') + 1);
-    const std::size_t period = name.find_last_of('.');
-    return CString(period == std::string::npos ? std::string() : name.substr(period + 1));
-}
-
 // The file box takes only an existing file; a path from elsewhere gets the same rule, told in
 // words, since no box is there to refuse it. Empty when the path names a file.
 std::string WhyNotAFile(const std::string& path)
@@ -106,7 +98,7 @@ void CImageLabDlg::OnBnClickedOpenImage()
 void CImageLabDlg::OpenChosenFile(const CString& path, const CString& extension)
 {
     ReleaseCurrentObjects();
-    if (extension.Compare("avi") == 0) {
+    if (IsClipExtension(extension)) {
         OpenClip(path, m_listFilters);
     } else {
         OpenImage(path);

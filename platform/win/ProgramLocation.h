@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 // The folder of the running executable, without a trailing slash; empty when /proc cannot tell.
 inline std::string ExecutableDirectory()
@@ -16,4 +17,14 @@ inline std::string ExecutableDirectory()
     if (length <= 0) return {};
     const std::string executable(path, static_cast<size_t>(length));
     return executable.substr(0, executable.rfind('/'));
+}
+
+// Where a module `file` of the program's is looked for, in order: next to the running executable,
+// then in `directory` relative to it (where the install rules put modules). Empty when /proc cannot
+// tell where the executable is.
+inline std::vector<std::string> ModuleCandidates(const std::string& directory, const std::string& file)
+{
+    const std::string executable = ExecutableDirectory();
+    if (executable.empty()) return {};
+    return {executable + "/" + file, executable + "/" + directory + "/" + file};
 }

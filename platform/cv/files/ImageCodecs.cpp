@@ -15,12 +15,10 @@ std::string& ModuleOverride()
     return path;
 }
 
-std::vector<std::string> ModuleCandidates()
+std::vector<std::string> CodecsModuleCandidates()
 {
     if (!ModuleOverride().empty()) return {ModuleOverride()};
-    const std::string directory = ExecutableDirectory();
-    if (directory.empty()) return {};
-    return {directory + "/" MORVANE_CODECS_FILE, directory + "/" MORVANE_CODECS_DIR "/" MORVANE_CODECS_FILE};
+    return ModuleCandidates(MORVANE_CODECS_DIR, MORVANE_CODECS_FILE);
 }
 
 // The one reference the program holds, for the life of the process: the module stays loaded as
@@ -59,7 +57,7 @@ void RegisterImageCodecsServer()
     static std::once_flag registered;
     std::call_once(registered, [] {
         InprocServer server;
-        server.candidates = ModuleCandidates();
+        server.candidates = CodecsModuleCandidates();
         // What the module's registrar registers (CodecsModule.cpp).
         server.classes = {CLSID_ImageCodecs};
         CoRegisterInprocServer(std::move(server));
@@ -74,12 +72,6 @@ DecodeImageFn ImageDecoder()
 EncodeImageFn ImageEncoder()
 {
     return Codecs() ? EncodeThroughCodecs : nullptr;
-}
-
-void StartLoadingImageDecoder()
-{
-    RegisterImageCodecsServer();
-    CoStartLoadingInprocServers();
 }
 
 void UseImageCodecsModule(const std::string& path)

@@ -26,7 +26,9 @@ using DecodeImageFn = IplImage* (*)(const char* path, int iscolor);
 // IImageCodecs::Encode.
 using EncodeImageFn = int (*)(const IplImage* image, const char* extension, EncodedBytesSink sink, void* context);
 
-// Makes the module known to the COM runtime as the server of the image codecs' class (once).
+// Makes the module known to the COM runtime as the server of the image codecs' class (once). A
+// program that wants the module loaded before the first image opens then calls
+// CoStartLoadingInprocServers (platform/com/ComRuntime.h), once its event loop runs.
 void RegisterImageCodecsServer();
 
 // The program's codecs, created once through the runtime (loading the module unless that was done)
@@ -34,12 +36,6 @@ void RegisterImageCodecsServer();
 // thread meet the one creation.
 DecodeImageFn ImageDecoder();
 EncodeImageFn ImageEncoder();
-
-// Registers the module and begins loading it, with every other known server, on a thread of its
-// own; returns at once, so that the first image opens as fast as when the decoders were linked in.
-// Loading holds the dynamic loader's lock throughout: a program calls this once its event loop
-// runs, not while the libraries that show its first window are still loading.
-void StartLoadingImageDecoder();
 
 // Test programs, which are not installed next to the module, name the one to load. Call before the
 // server is registered.

@@ -12,10 +12,7 @@ namespace {
 void RegisterOnce()
 {
     InprocServer server;
-    const std::string directory = ExecutableDirectory();
-    if (!directory.empty()) {
-        server.candidates = {directory + "/" MORVANE_MEDIA_FILE, directory + "/" MORVANE_MEDIA_DIR "/" MORVANE_MEDIA_FILE};
-    }
+    server.candidates = ModuleCandidates(MORVANE_MEDIA_DIR, MORVANE_MEDIA_FILE);
     // What the module's registrar registers (platform/media/filters/MediaClasses.cpp).
     server.classes = {CLSID_AsyncReader, CLSID_AviSplitter, CLSID_AVIDec, CLSID_VideoRenderer};
     server.categories = {CLSID_VideoRendererCategory};
@@ -28,10 +25,4 @@ void RegisterMediaServer()
 {
     static std::once_flag registered;
     std::call_once(registered, RegisterOnce);
-}
-
-void StartLoadingMediaServer()
-{
-    RegisterMediaServer();
-    CoStartLoadingInprocServers();
 }

@@ -11,10 +11,6 @@
 // stage, adding the file's source, fails, and the player says so.
 
 // Makes the module known to the COM runtime as the server of the media classes (once): from then
-// on the first creation of one of them loads it.
+// on the first creation of one of them loads it, or CoStartLoadingInprocServers loads it in the
+// background so that the first clip starts as fast as when the media layer was linked in.
 void RegisterMediaServer();
-// Registers the module and begins loading it on a thread of its own, returning at once, so that
-// the first clip starts as fast as when the media layer was linked in. Loading holds the dynamic
-// loader's lock throughout: a program calls this once its event loop runs, not while the libraries
-// that show its first window are still loading.
-void StartLoadingMediaServer();

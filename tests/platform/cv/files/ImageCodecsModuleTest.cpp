@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/com/ComRuntime.h"
 #include "platform/cv/files/ImageCodecs.h"
 #include "platform/cv/calls/LoadImage.h"
 #include "platform/cv/files/ImageFileLoader.h"
@@ -57,11 +58,12 @@ TEST(ImageCodecsModule, BackgroundLoadAndCallersMeet)
 {
     TempDir dir;
     const std::string image = dir.Write("image.png", Encode(PatternImage(8, 8), ".png"));
-    StartLoadingImageDecoder();
+    RegisterImageCodecsServer();
+    CoStartLoadingInprocServers();
     std::vector<DecodeImageFn> seen(4, nullptr);
     std::vector<std::thread> callers;
     for (auto& decoder : seen) callers.emplace_back([&decoder] { decoder = ImageDecoder(); });
-    StartLoadingImageDecoder();  // a second start does nothing
+    CoStartLoadingInprocServers();  // a second start does nothing
     for (auto& caller : callers) caller.join();
     for (DecodeImageFn decoder : seen) ASSERT_NE(decoder, nullptr);
     EXPECT_NE(ImageEncoder(), nullptr);

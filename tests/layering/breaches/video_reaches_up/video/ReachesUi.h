@@ -1,0 +1,2 @@
+// The player reaching the dialog above it.
+#include "ui/ImageLabDlg.h"

@@ -1,0 +1,2 @@
+// The player using Qt.
+#include <QString>

@@ -1,2 +1,0 @@
-// A graph file that reaches the filters.
-#include "platform/media/filters/FilterInternal.h"
