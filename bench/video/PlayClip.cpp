@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "video/ClipGraph.h"
+#include "support/ClipGraph.h"
 
 int main(int argc, char** argv)
 {

@@ -15,7 +15,7 @@
 #include "support/TempDir.h"
 #include "VideoTestSupport.h"
 #include "X11Window.h"
-#include "video/ClipGraph.h"
+#include "support/ClipGraph.h"
 #include "platform/media/decoding/FramePool.h"
 #include "platform/media/graph/GraphBasics.h"
 #include "platform/media/display/SdlVideoWindow.h"

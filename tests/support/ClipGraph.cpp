@@ -1,4 +1,4 @@
-#include "video/ClipGraph.h"
+#include "support/ClipGraph.h"
 
 #include "platform/win/TextConversion.h"
 
