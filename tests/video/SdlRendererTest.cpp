@@ -295,8 +295,8 @@ TEST_F(SdlRendererTest, SpacePausesAndResumesWithoutDroppingAFrame)
 
 // Every way the window can be closed ends playback at once, as the user's doing: the close button,
 // Escape, q, and another X client destroying the window (the process survives the X errors its
-// remains could raise). The window goes out of sight, and only the frames already
-// on their way go on screen after it.
+// remains could raise). The window goes out of sight, and only the frames already on their way go
+// on screen after it.
 TEST_F(SdlRendererTest, EveryWayOfClosingTheWindowEndsPlayback)
 {
     const struct {
