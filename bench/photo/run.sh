@@ -16,21 +16,12 @@
 #     click; goal program <= 0.5x HighGUI at 6000x4000).
 # feh is installed from scripts/packages-bench.txt when missing.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=$(cd "${1:-$root/build/release}" && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 runs=${RUNS:-5}
 program=$build/app/morvane
 timer=$build/bench/startup/startup_time
 shower=$build/bench/photo/show_bench
-for tool in "$program" "$timer" "$shower"; do
-  [[ -x "$tool" ]] || { echo "missing $tool: build with -DMORVANE_BUILD_BENCHMARKS=ON" >&2; exit 1; }
-done
-
-if [[ -z "${MORVANE_BENCH_DISPLAY:-}" ]]; then
-  "$root/scripts/install-deps.sh" "$root/scripts/packages-bench.txt"
-  export MORVANE_BENCH_DISPLAY=1
-  exec "$root/scripts/with-xvfb.sh" 1920x1080 "$0" "$build"
-fi
+bench_on_own_display 1920x1080 "$program" "$timer" "$shower"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 
 photos=$build/bench/photo/photos

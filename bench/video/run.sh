@@ -21,19 +21,10 @@
 # lavfi's testsrc2 into BUILD_DIR/bench/video/clips; the other players are installed from
 # scripts/packages-bench.txt when missing.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=$(cd "${1:-$root/build/release}" && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 player=$build/bench/video/video_play_bench
 floor=$build/bench/video/video_shm_floor
-for program in "$player" "$floor"; do
-  [[ -x "$program" ]] || { echo "missing $program: build with -DMORVANE_BUILD_BENCHMARKS=ON" >&2; exit 1; }
-done
-
-if [[ -z "${MORVANE_BENCH_DISPLAY:-}" ]]; then
-  "$root/scripts/install-deps.sh" "$root/scripts/packages-bench.txt"
-  export MORVANE_BENCH_DISPLAY=1
-  exec "$root/scripts/with-xvfb.sh" 3840x2160 "$0" "$build"
-fi
+bench_on_own_display 3840x2160 "$player" "$floor"
 
 # name, size, rate, seconds, encoder arguments
 all_clips=(

@@ -10,11 +10,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-program=$(realpath "$1")
-load_template "$2"
-version=$(head -1 "$3" | tr -d '[:space:]')
-
-use_work_dir
+e2e_start "$1" "$2" "$3"
 
 # answer STATUS STDOUT_FIRST_LINE STDERR_PATTERN ARGS...: runs the program without a display and
 # checks its status, the first line it prints, and that stderr is empty or one line like the
@@ -105,19 +101,13 @@ start_program "$work/alone/morvane" "$work" "$work/a clip whose path is longer t
 dialog=$(wait_window Morvane)
 # "Error" is the player's caption (the open command's boxes say "Errore"); creating the graph
 # manager, which would fail without a word, does not need the module.
-box=$(wait_window Error)
+close_box Error
 echo "ok   without the media module a clip is refused in a box"
-xdotool windowfocus --sync "$box" key Return
-error_gone() { ! xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1; }
-wait_until "the box to close" error_gone
 leave_with_ok "$dialog" "$work"
 
 # A file that does not exist: the box that tells so, then the dialog as before.
 start_program "$program" "$work" missing.bmp
 dialog=$(wait_window Morvane)
-box=$(wait_window Errore)
+close_box Errore
 echo "ok   a missing file is told in a box"
-xdotool windowfocus --sync "$box" key Return
-box_gone() { ! xdotool search --onlyvisible --name '^Errore$' >/dev/null 2>&1; }
-wait_until "the box to close" box_gone
 leave_with_ok "$dialog" "$work"

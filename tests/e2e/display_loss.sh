@@ -9,10 +9,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-program=$(realpath "$1")
-template_tool=$(realpath "$2")
-
-use_work_dir
+e2e_start "$1" "$2"
 server=
 trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; [[ -n "$server" ]] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 # A desktop session has one; without it Qt warns on stderr, which would hide the line that counts.
@@ -45,7 +42,6 @@ failures=0
 lose_display_when() {
   local moment=$1 dialog; shift
   start_server
-  load_template "$template_tool"
   start_program "$program" "$work" "$@"
   dialog=$(wait_window Morvane)
   # Each moment is taken once it is on the screen: a window still being painted as the server goes

@@ -166,6 +166,16 @@ open_file() {
   xdotool key Return
 }
 
+# close_box TITLE: waits for the box titled TITLE, presses Enter in it as the user does, and waits
+# for it to go.
+close_box() {
+  local box
+  box=$(wait_window "$1") || return 1
+  xdotool windowfocus --sync "$box" key Return
+  box_gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+  wait_until "the box \"$1\" to close" box_gone "$1"
+}
+
 # wait_renderer TITLE: waits for the video renderer's window, which carries the clip's file name.
 # SDL names its window in a way xdotool's search does not match; the window tree shows the name.
 wait_renderer() {
@@ -181,4 +191,15 @@ use_work_dir() {
   work=$(mktemp -d)
   pid=
   trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+}
+
+# e2e_start PROGRAM [TEMPLATE_TOOL [VERSION_FILE]]: each script's start, from its arguments: sets
+# $program to PROGRAM's absolute path (unless it is ""), reads the dialog's template with
+# TEMPLATE_TOOL (load_template), sets $version to VERSION_FILE's first line, and makes the work
+# folder (use_work_dir).
+e2e_start() {
+  [[ -z "$1" ]] || program=$(realpath "$1")
+  if (( $# >= 2 )); then load_template "$2" || exit 1; fi
+  if (( $# >= 3 )); then version=$(head -1 "$3" | tr -d '[:space:]'); fi
+  use_work_dir
 }

@@ -6,8 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-program=$(realpath "$1")
-use_work_dir
+e2e_start "$1"
 
 driver='libGLX_[A-Za-z0-9]+\.so|_dri\.so'
 modules_loaded() { grep -q 'morvane-media\.so' "/proc/$pid/maps" && grep -q 'morvane-codecs\.so' "/proc/$pid/maps"; }

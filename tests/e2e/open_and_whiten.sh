@@ -7,10 +7,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-program=$(realpath "$1")
-load_template "$2"
-
-use_work_dir
+e2e_start "$1" "$2"
 
 make_bands "$work/wide.bmp"
 

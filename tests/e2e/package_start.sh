@@ -9,10 +9,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 source "$here/lib.sh"
-load_template "$2"
-version=$(head -1 "$3" | tr -d '[:space:]')
-
-use_work_dir
+# The program is the one the package installs, found below.
+e2e_start "" "$2" "$3"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 deb=$("$root/scripts/package.sh" "$1" "$work/out" | tail -1)

@@ -9,10 +9,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-program=$(realpath "$1")
 [[ -n "${WAYLAND_DISPLAY:-}" ]] || { echo "FAIL: no WAYLAND_DISPLAY" >&2; exit 1; }
-
-use_work_dir
+e2e_start "$1"
 make_bands "$work/bands.bmp"
 
 # The client's side of the protocol, one request or event a line, on stderr.

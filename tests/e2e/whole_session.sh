@@ -6,10 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-program=$(realpath "$1")
-load_template "$2"
-
-use_work_dir
+e2e_start "$1" "$2"
 
 make_bands "$work/wide.bmp"
 ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i "testsrc2=s=160x120:r=25:d=0.6" -c:v mpeg4 "$work/clip.avi"

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -31,23 +33,36 @@ inline void PrintTo(const QString& text, std::ostream* out)
 // The result DoModal gives when the steps left the dialog running and the driver ended it.
 constexpr int kEndedByDriver = 4242;
 
-// Runs `dlg` as the program runs its main dialog, as the application's main window.
+// Runs `dlg` as the program runs its main dialog, as the application's main window. A run in
+// which the steps cannot be taken (no dialog host, no modal loop, no window on the screen) fails
+// the test: the steps hold its assertions, and a test whose steps were skipped would pass unseen.
 inline INT_PTR RunDialog(CDialog& dlg, const std::function<void(DialogHost&)>& steps)
 {
     if (CWinApp* app = AfxGetApp()) app->m_pMainWnd = &dlg;
-    QTimer::singleShot(0, [&dlg, steps] {
-        if (auto* host = dynamic_cast<DialogHost*>(dlg.GetWidget())) {
+    bool stepsRan = false;
+    const char* notRun = "DoModal returned before its loop could run them";
+    // Owns the queued call, so that a DoModal which returns without running its loop leaves no
+    // call behind to run later on a dialog that is gone.
+    QObject queue;
+    QTimer::singleShot(0, &queue, [&dlg, &steps, &stepsRan, &notRun] {
+        auto* host = dynamic_cast<DialogHost*>(dlg.GetWidget());
+        if (!host) {
+            notRun = "the dialog's modal run has no dialog host";
+        } else if (!QTest::qWaitForWindowExposed(host)) {
+            notRun = "the dialog never came on the screen";
+        } else {
             // Keys go to the active window; without a window manager the dialog becomes active
             // only once it is on the screen.
-            if (QTest::qWaitForWindowExposed(host)) {
-                host->activateWindow();
-                (void)QTest::qWaitForWindowActive(host);
-            }
+            host->activateWindow();
+            (void)QTest::qWaitForWindowActive(host);
+            stepsRan = true;
             steps(*host);
         }
         if (dlg.GetWidget() && dlg.GetWidget()->isVisible()) dlg.EndDialog(kEndedByDriver);
     });
-    return dlg.DoModal();
+    const INT_PTR result = dlg.DoModal();
+    if (!stepsRan) ADD_FAILURE() << "RunDialog: the test's steps did not run: " << notRun;
+    return result;
 }
 
 inline QPushButton* Button(DialogHost& host, int id)

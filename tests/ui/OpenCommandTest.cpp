@@ -6,16 +6,14 @@
 #include <QListView>
 #include <QMessageBox>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "imaging/ImageProcessor.h"
 #include "support/TempDir.h"
 #include "tests/ui/DialogDriver.h"
+#include "tests/ui/FilesToOpen.h"
 #include "ui/CurrentObjects.h"
 #include "ui/ImageLabDlg.h"
 #include "video/AviPlayer.h"
@@ -25,34 +23,8 @@ namespace {
 const QString kOriginal = QStringLiteral("Immagine Originale");
 const QString kResult = QStringLiteral("Immagine Risultante");
 
-class OpenCommand : public ::testing::Test {
+class OpenCommand : public FilesToOpen {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new TempDir;
-        const cv::Mat image(30, 40, CV_8UC3, cv::Scalar(10, 200, 20));
-        cv::imwrite(s_dir->File("photo.bmp"), image);
-        cv::imwrite(s_dir->File("second.bmp"), cv::Mat(20, 24, CV_8UC3, cv::Scalar(1, 2, 3)));
-        // A still image under names that are not exactly "avi" or have no extension at all.
-        cv::imwrite(s_dir->File("image.bmp"), image);
-        std::filesystem::copy_file(s_dir->File("image.bmp"), s_dir->File("PHOTO.AVI"));
-        std::filesystem::copy_file(s_dir->File("image.bmp"), s_dir->File("noextension"));
-        s_dir->Write("notes.txt", "not an image\n");
-        s_dir->Write("broken.avi", "not a clip\n");
-        const std::string clip = s_dir->File("clip.avi");
-        const std::string command =
-            "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -t 0.3 -c:v mjpeg '" + clip + "'";
-        s_haveClip = std::system(command.c_str()) == 0;
-        if (s_haveClip) std::filesystem::copy_file(clip, s_dir->File("other clip.avi"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-    void TearDown() override { ReleaseEverythingShown(); }
-
-    static std::string File(const char* name) { return s_dir->File(name); }
     static std::vector<std::string> Entries(CImageLabDlg& dlg)
     {
         std::vector<std::string> entries;
@@ -69,14 +41,7 @@ protected:
         ChooseInNextFileBox(path);
         Click(host, IDC_OPEN_IMAGE);
     }
-
-    static TempDir* s_dir;
-    static bool s_haveClip;
-    RecordingPresenter m_boxes;
 };
-
-TempDir* OpenCommand::s_dir = nullptr;
-bool OpenCommand::s_haveClip = false;
 
 TEST_F(OpenCommand, ImageBranchForEveryExtensionButExactlyAvi)
 {
@@ -157,7 +122,7 @@ TEST_F(OpenCommand, ResultWindowClosedByHandOpensAgain)
 
 TEST_F(OpenCommand, ClipListsItsFiltersSortedAndImageAfterItKeepsThem)
 {
-    ASSERT_TRUE(s_haveClip) << "ffmpeg could not make the test clip";
+    ASSERT_TRUE(ClipMade());
     CImageLabDlg dlg;
     RunDialog(dlg, [&](DialogHost& host) {
         Open(host, File("photo.bmp"));
@@ -188,7 +153,7 @@ TEST_F(OpenCommand, ClipListsItsFiltersSortedAndImageAfterItKeepsThem)
 
 TEST_F(OpenCommand, SecondClipReplacesTheFirstAndItsNames)
 {
-    ASSERT_TRUE(s_haveClip) << "ffmpeg could not make the test clip";
+    ASSERT_TRUE(ClipMade());
     CImageLabDlg dlg;
     RunDialog(dlg, [&](DialogHost& host) {
         Open(host, File("clip.avi"));

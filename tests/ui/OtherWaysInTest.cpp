@@ -8,15 +8,11 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "imaging/ImageProcessor.h"
-#include "support/TempDir.h"
 #include "tests/ui/DialogDriver.h"
+#include "tests/ui/FilesToOpen.h"
 #include "ui/CurrentObjects.h"
 #include "ui/ImageLabDlg.h"
 #include "video/AviPlayer.h"
@@ -25,29 +21,8 @@ namespace {
 
 const QString kOriginal = QStringLiteral("Immagine Originale");
 
-class OtherWaysIn : public ::testing::Test {
+class OtherWaysIn : public FilesToOpen {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new TempDir;
-        cv::imwrite(s_dir->File("photo.bmp"), cv::Mat(30, 40, CV_8UC3, cv::Scalar(10, 200, 20)));
-        std::filesystem::copy_file(s_dir->File("photo.bmp"), s_dir->File("PHOTO.AVI"));
-        std::filesystem::copy_file(s_dir->File("photo.bmp"), s_dir->File("città vecchia.bmp"));
-        std::filesystem::create_directory(s_dir->File("folder.bmp"));
-        const std::string clip = s_dir->File("clip.avi");
-        const std::string command =
-            "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -t 0.3 -c:v mjpeg '" + clip + "'";
-        s_haveClip = std::system(command.c_str()) == 0;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-    void TearDown() override { ReleaseEverythingShown(); }
-
-    static std::string File(const char* name) { return s_dir->File(name); }
-
     // A drag from a file manager: entering the dialog, then the drop. True when the dialog took it.
     static bool Drop(DialogHost& host, const QList<QUrl>& urls,
                      Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
@@ -72,14 +47,7 @@ protected:
     }
     // The drop's files arrive through the event loop, after the drop has ended.
     static void LetQueuedMessagesRun() { QApplication::processEvents(); }
-
-    static TempDir* s_dir;
-    static bool s_haveClip;
-    RecordingPresenter m_boxes;
 };
-
-TempDir* OtherWaysIn::s_dir = nullptr;
-bool OtherWaysIn::s_haveClip = false;
 
 TEST_F(OtherWaysIn, CommandLineFileOpensOnceTheDialogIsShown)
 {
@@ -99,7 +67,7 @@ TEST_F(OtherWaysIn, CommandLineFileOpensOnceTheDialogIsShown)
 
 TEST_F(OtherWaysIn, CommandLineClipPlaysAndListsItsFiltersWithTheirWholeTextAsTooltip)
 {
-    ASSERT_TRUE(s_haveClip) << "ffmpeg could not make the test clip";
+    ASSERT_TRUE(ClipMade());
     CImageLabDlg dlg;
     dlg.OpenOnceShown(CString(File("clip.avi")));
     RunDialog(dlg, [&](DialogHost& host) {
@@ -189,7 +157,6 @@ TEST_F(OtherWaysIn, DropWhileAnotherOpenRunsIsRefused)
     CImageLabDlg dlg;
     bool droppedInsideTheBox = false;
     RunDialog(dlg, [&](DialogHost& host) {
-        s_dir->Write("broken.avi", "not a clip\n");
         m_boxes.onShow = [&] {
             m_boxes.onShow = nullptr;
             droppedInsideTheBox = Drop(host, Local({"photo.bmp"}));

@@ -90,29 +90,6 @@ TEST_F(SdlRendererTest, WindowShowsTheClipsColour)
     }
 }
 
-TEST_F(SdlRendererTest, ClosingTheWindowEndsPlayback)
-{
-    ClipGraph graph(Clip("ten-seconds.avi"));
-    ASSERT_TRUE(graph.Built());
-    graph.Control()->Run();
-    long code = 0;
-    // Wait for the window to be on screen, then close it.
-    int drawnAtClose = 0;
-    bool closed = false;
-    while (!closed && graph.Events()->WaitForCompletion(50, &code) == E_ABORT) {
-        int drawn = 0;
-        graph.Stats()->get_FramesDrawn(&drawn);
-        closed = drawn > 0 && CloseWindowTitled("ten-seconds.avi");
-        graph.Stats()->get_FramesDrawn(&drawnAtClose);
-    }
-    ASSERT_TRUE(closed);
-    EXPECT_EQ(graph.Events()->WaitForCompletion(INFINITE, &code), S_OK);
-    EXPECT_EQ(code, EC_USERABORT);
-    int drawn = 0;
-    graph.Stats()->get_FramesDrawn(&drawn);
-    EXPECT_LE(drawn, drawnAtClose + kFramesInFlight);
-}
-
 // Letting go of a graph in the middle of playback stops it: every thread ends, the window goes,
 // every object is released (checked by the fixture).
 TEST_F(SdlRendererTest, ReleasingAPlayingGraphEndsEverything)
@@ -297,9 +274,11 @@ TEST_F(SdlRendererTest, SpacePausesAndResumesWithoutDroppingAFrame)
     // A slow machine (a sanitizer's build) may skip a frame before the pause: that is not the pause's.
     const int droppedAtPause = Dropped(graph);
     ASSERT_LT(drawnAtPause, 25);
-    ASSERT_FALSE(WaitWhilePlaying(graph, [&] { return Clock::now() - pausedAt > std::chrono::milliseconds(1500); }) &&
-                 Drawn(graph) > drawnAtPause + 1)  // one frame may have been on its way to the screen
-        << "frames went on while paused";
+    // Paused for longer than the rest of the clip lasts: had the clock gone on, it would have ended.
+    ASSERT_TRUE(WaitWhilePlaying(graph, [&] { return Clock::now() - pausedAt > std::chrono::milliseconds(1500); }))
+        << "playback ended while paused";
+    // One frame may have been on its way to the screen.
+    ASSERT_LE(Drawn(graph), drawnAtPause + 1) << "frames went on while paused";
     ASSERT_TRUE(PressKeyInWindowTitled("one-second.avi", "space"));
     ASSERT_TRUE(WaitWhilePlaying(graph, [&] { return StateOf(graph) == State_Running; }));
     const auto paused = Clock::now() - pausedAt;
@@ -314,18 +293,32 @@ TEST_F(SdlRendererTest, SpacePausesAndResumesWithoutDroppingAFrame)
     EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(990) + paused);
 }
 
-// Escape and q end playback as the close button does; the window goes out of sight.
-TEST_F(SdlRendererTest, EscapeAndQCloseTheWindow)
+// Every way the window can be closed ends playback at once, as the user's doing: the close button,
+// Escape, q, and another X client destroying the window (the process survives the X errors its
+// remains could raise). The window goes out of sight, and only the frames already on their way go
+// on screen after it.
+TEST_F(SdlRendererTest, EveryWayOfClosingTheWindowEndsPlayback)
 {
-    for (const char* key : {"Escape", "q"}) {
-        SCOPED_TRACE(key);
+    const struct {
+        const char* how;
+        bool (*act)(const char* title);
+    } cases[] = {
+        {"the close button", CloseWindowTitled},
+        {"Escape", [](const char* title) { return PressKeyInWindowTitled(title, "Escape"); }},
+        {"q", [](const char* title) { return PressKeyInWindowTitled(title, "q"); }},
+        {"destroyed from outside", DestroyWindowTitled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
         ClipGraph graph(Clip("ten-seconds.avi"));
         ASSERT_TRUE(graph.Built());
         ASSERT_TRUE(RunUntilShown(graph, "ten-seconds.avi"));
-        ASSERT_TRUE(PressKeyInWindowTitled("ten-seconds.avi", key));
+        ASSERT_TRUE(c.act("ten-seconds.avi"));
+        const int drawnAtClose = Drawn(graph);
         long code = 0;
         EXPECT_EQ(graph.Events()->WaitForCompletion(5000, &code), S_OK);
         EXPECT_EQ(code, EC_USERABORT);
+        EXPECT_LE(Drawn(graph), drawnAtClose + kFramesInFlight);
         unsigned char rgb[3];
         EXPECT_FALSE(WindowCentrePixel("ten-seconds.avi", rgb));
     }
@@ -367,21 +360,6 @@ TEST_F(SdlRendererTest, FTogglesFullScreen)
     })) << backWidth << "x" << backHeight;
 }
 
-// Destroyed by another X client, the window ends playback at once rather than letting it go on
-// unseen; the process survives the X errors its remains could raise.
-TEST_F(SdlRendererTest, AWindowDestroyedFromOutsideEndsPlayback)
-{
-    ClipGraph graph(Clip("ten-seconds.avi"));
-    ASSERT_TRUE(graph.Built());
-    ASSERT_TRUE(RunUntilShown(graph, "ten-seconds.avi"));
-    ASSERT_TRUE(DestroyWindowTitled("ten-seconds.avi"));
-    const int drawnAtDestroy = Drawn(graph);
-    long code = 0;
-    EXPECT_EQ(graph.Events()->WaitForCompletion(5000, &code), S_OK);
-    EXPECT_EQ(code, EC_USERABORT);
-    EXPECT_LE(Drawn(graph), drawnAtDestroy + kFramesInFlight);
-}
-
 // Two windows play at once; the events of each reach only its own: a key in one pauses only its
 // graph, closing one ends only its playback.
 TEST_F(SdlRendererTest, TwoWindowsEachTakeTheirOwnEvents)
@@ -396,14 +374,19 @@ TEST_F(SdlRendererTest, TwoWindowsEachTakeTheirOwnEvents)
     ASSERT_TRUE(RunUntilShown(two, "second.avi"));
     ASSERT_TRUE(PressKeyInWindowTitled("second.avi", "space"));
     ASSERT_TRUE(WaitWhilePlaying(two, [&] { return StateOf(two) == State_Paused; }));
-    long code = 0;
-    EXPECT_EQ(one.Events()->WaitForCompletion(300, &code), E_ABORT);
+    // The first plays on: frames go on screen after the second has paused (one of them may have
+    // been on its way).
+    const int oneDrawnAtPause = Drawn(one);
+    EXPECT_TRUE(WaitWhilePlaying(one, [&] { return Drawn(one) > oneDrawnAtPause + 1; }));
     EXPECT_EQ(StateOf(one), State_Running);
     ASSERT_TRUE(CloseWindowTitled("first.avi"));
+    long code = 0;
     EXPECT_EQ(one.Events()->WaitForCompletion(5000, &code), S_OK);
     EXPECT_EQ(code, EC_USERABORT);
-    EXPECT_EQ(two.Events()->WaitForCompletion(300, &code), E_ABORT);
-    EXPECT_EQ(StateOf(two), State_Paused);
+    // The display hands on its windows' events in the order they came: once a key pressed in the
+    // second after the close has reached it, nothing of the close can still be on its way there.
+    ASSERT_TRUE(PressKeyInWindowTitled("second.avi", "space"));
+    EXPECT_TRUE(WaitWhilePlaying(two, [&] { return StateOf(two) == State_Running; })) << "the second ended or stayed paused";
     unsigned char rgb[3];
     EXPECT_TRUE(WindowCentrePixel("second.avi", rgb));
 }

@@ -137,17 +137,18 @@ bool PressKeyInWindowTitled(const char* title, const char* key)
         const KeySym symbol = XStringToKeysym(key);
         const KeyCode code = symbol != NoSymbol ? XKeysymToKeycode(display, symbol) : 0;
         if (code == 0) return false;
-        // The toolkit names the window of a key event after the window it knows to have the
-        // focus: the key goes only once the focus has arrived and the window has heard of it.
+        // As the user's keyboard would, the key goes to the window that has the focus. The X
+        // server sends the window's client its FocusIn before the key, on the one connection.
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        for (int attempt = 0; attempt < 100; ++attempt) {
+        bool focused = false;
+        for (int attempt = 0; attempt < 500 && !focused; ++attempt) {
+            if (attempt > 0) ::usleep(10000);
             Window focus = 0;
             int revert = 0;
             XGetInputFocus(display, &focus, &revert);
-            if (focus == window) break;
-            ::usleep(10000);
+            focused = focus == window;
         }
-        ::usleep(50000);
+        if (!focused) return false;
         XEvent event{};
         event.xkey.display = display;
         event.xkey.window = window;

@@ -14,7 +14,7 @@ bool WindowPixel(const char* title, double x, double y, unsigned char rgb[3]);
 
 // Gives the mapped window titled `title` the keyboard focus and sends it a press and a release of
 // the key named `key` (an X keysym name: "space", "Escape", "q", "f"), as the X server would
-// deliver them. False when no such window is mapped.
+// deliver them. False when no such window is mapped, or when it does not take the focus.
 bool PressKeyInWindowTitled(const char* title, const char* key);
 
 // Destroys the mapped window titled `title` from this test's own X connection, as another client

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FakeServer.h"
+#include "support/LoaderRequests.h"
 
 namespace {
 
@@ -169,13 +170,15 @@ TEST_F(ComRuntimeTest, RegistrarsFillTheTableAndResetRestoresThem)
     CoUninitialize();
 }
 
+constexpr const char* kMissingServer = "/nonexistent/fake-server.so";
+
 // A class that an in-process server provides is created through it once the module is loaded:
 // threads that ask at the same time all wait for the one load, the module's category lists it, and
 // after that the class is an ordinary registered one (revoked, it stays away; a reset restores it).
-// Candidates that do not load are passed over.
+// Candidates that do not load are passed over. Each candidate is asked for once, whatever asks.
 TEST_F(ComRuntimeTest, InprocServerIsLoadedOnFirstUseOnce)
 {
-    CoRegisterInprocServer({{"/nonexistent/fake-server.so", MORVANE_FAKE_SERVER}, {CLSID_ServedByModule},
+    CoRegisterInprocServer({{kMissingServer, MORVANE_FAKE_SERVER}, {CLSID_ServedByModule},
                             {CATEGORY_ServedByModule}});
     std::vector<std::thread> askers;
     std::vector<HRESULT> results(4, S_OK);
@@ -199,6 +202,8 @@ TEST_F(ComRuntimeTest, InprocServerIsLoadedOnFirstUseOnce)
     CoResetClassRegistry();
     EXPECT_EQ(CoCreateInstance(CLSID_ServedByModule, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), E_NOTIMPL);
     CoUninitialize();
+    EXPECT_EQ(LoaderRequests(kMissingServer), 1);
+    EXPECT_EQ(LoaderRequests(MORVANE_FAKE_SERVER), 1);
 }
 
 // A server that cannot be loaded serves nothing: its classes are not registered, its categories

@@ -14,8 +14,10 @@
 #include "platform/cv/files/ImageCodecs.h"
 #include "platform/cv/calls/LoadImage.h"
 #include "platform/cv/files/ImageFileLoader.h"
+#include "support/BuiltCodecsModule.h"
 #include "support/ImageFiles.h"
 #include "support/ImageFixtures.h"
+#include "support/LoaderRequests.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -70,6 +72,18 @@ TEST(ImageCodecsModule, BackgroundLoadAndCallersMeet)
     ImagePtr loaded(LoadImageFile(image.c_str(), CV_LOAD_IMAGE_COLOR, seen[0]));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->width, 8);
+
+    // Had the second start made the module known once more, the runtime would still owe that
+    // server a load, which the background one may have missed: a creation of the class, revoked,
+    // asks every server known for it.
+    CoInitialize(nullptr);
+    ASSERT_TRUE(CoRevokeClass(CLSID_ImageCodecs));
+    void* object = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_ImageCodecs, nullptr, CLSCTX_INPROC_SERVER, IID_IImageCodecs, &object),
+              REGDB_E_CLASSNOTREG);
+    CoResetClassRegistry();
+    CoUninitialize();
+    EXPECT_EQ(LoaderRequests(BuiltCodecsModulePath()), 1);
 }
 
 }  // namespace

@@ -63,3 +63,10 @@ TEST(DisplayCheck, TheTestsOwnDisplayAnswers)
 }
 
 }  // namespace
+
+// The library holds the program's main, which a test program's own must come before.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
