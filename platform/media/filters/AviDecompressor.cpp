@@ -331,11 +331,14 @@ HRESULT AviDecompressor::DecodeFirstKeyFrame(const AVPacket& packet)
 {
     if (FramePtr ahead = DecodeLoneKeyFrame(*InputType().codec, InputType().timeBase, packet)) {
         // At the stream's start it is its first picture, which starts at 0 however the decoder
-        // stamps it then; after a seek it is the key frame moved to.
+        // stamps it then; after a seek it is the key frame moved to, at its place in the file (a
+        // decoder that holds frames back stamps its pictures with the packets that push them out,
+        // which is that place only once it has caught up).
         const int64_t ts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+        const int64_t first = InputType().firstTimestamp != AV_NOPTS_VALUE ? InputType().firstTimestamp : 0;
         REFERENCE_TIME start = 0;
         if (m_firstTimestamp != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && InputType().timeBase.num > 0) {
-            start = ToReferenceTime(ts - m_firstTimestamp, InputType().timeBase);
+            start = std::max<REFERENCE_TIME>(ToReferenceTime(ts - first, InputType().timeBase), 0);
         }
         m_sentAhead = true;
         const HRESULT hr = Send(ahead.get(), start, start + FrameDuration());
