@@ -94,3 +94,8 @@ ff numbered-mpeg2video.avi "${numbered[@]}" -c:v mpeg2video -q:v 2 -bf 2 "${fixe
 if [[ "$encoders" == *" libx264 "* ]]; then
   ff numbered-h264.avi "${numbered[@]}" -c:v libx264 -qp 10 -threads 1 -bf 3 -g 25 -keyint_min 25 -sc_threshold 0
 fi
+# For seeking in clips that make it hard: empty frame slots where frames 30-40 and 100-130 were
+# left out (the AVI muxer keeps their places), and a single key frame.
+ff numbered-gaps.avi "${numbered[@]}" -vf "select='not(between(n,30,40)+between(n,100,130))'" -fps_mode passthrough \
+  -c:v mpeg4 -q:v 2 "${fixed_gop[@]}"
+ff numbered-one-key.avi "${numbered[@]}" -c:v mpeg4 -q:v 2 -g 1000 -sc_threshold 1000000000

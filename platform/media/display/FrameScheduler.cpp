@@ -40,6 +40,7 @@ void FrameScheduler::Run(REFERENCE_TIME start)
     m_startUpEnd = kStartUp;
     m_lastStart = 0;
     m_lastStop = 0;
+    m_position = 0;
     m_drawn = 0;
     m_dropped = 0;
     m_firstFrameDelayMs = -1;
@@ -140,7 +141,7 @@ bool FrameScheduler::SeekOutstanding() const
 REFERENCE_TIME FrameScheduler::Position() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    return m_lastStart;
+    return m_position;
 }
 
 bool FrameScheduler::WaitForFirstFrame(int timeoutMs)
@@ -239,6 +240,7 @@ FrameScheduler::Step FrameScheduler::TakeFront()
 void FrameScheduler::Shown(REFERENCE_TIME now)
 {
     std::lock_guard<std::mutex> hold(m_lock);
+    m_position = m_lastStart;
     if (++m_shownSinceFlush == 1) {
         // The first picture of a start or of a seek: its successors must not pay for putting it
         // up, and the clock waits for late frames through the start-up that follows.

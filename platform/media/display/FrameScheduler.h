@@ -69,7 +69,7 @@ public:
     void SeekAsked();
     void SeekEnded();
     bool SeekOutstanding() const;
-    // The stream time of the picture on screen (of the last one shown).
+    // The stream time of the picture on screen (of the last one Shown).
     REFERENCE_TIME Position() const;
 
     // Waits up to `timeoutMs` for the first frame (or the end of the stream, or the end of
@@ -121,6 +121,7 @@ private:
     REFERENCE_TIME m_origin = 0;    // reference time of stream time 0
     REFERENCE_TIME m_lastStart = 0;  // stream times of the frame of the last Show
     REFERENCE_TIME m_lastStop = 0;
+    REFERENCE_TIME m_position = 0;   // the start of the frame on screen, once Shown
     int m_drawn = 0;
     int m_dropped = 0;
     int m_firstFrameDelayMs = -1;

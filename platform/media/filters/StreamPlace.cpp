@@ -1,6 +1,7 @@
 #include "platform/media/filters/StreamPlace.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/media/filters/FilterInternal.h"
 
@@ -14,6 +15,30 @@ std::int64_t FirstTimestamp(const AVStream& stream)
 }
 
 std::int64_t TimestampOf(const AVPacket& packet) { return packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts; }
+
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+
+// libavformat notes each key frame in its index as it reads past it; a file without an index (or
+// with one cut short) has one only as far as it was read. Reading on from the last key frame it
+// knows until past `until` (or to the end of the file) makes it hold every key frame up to there.
+// Only packets are read, nothing is decoded: a scan costs about what reading the file does.
+void ScanTo(AVFormatContext& format, AVStream& st, int stream, std::int64_t until)
+{
+    const int known = avformat_index_get_entries_count(&st);
+    if (known > 0 && avformat_index_get_entry(&st, known - 1)->timestamp > until) return;
+    const bool placed = known > 0 ? av_seek_frame(&format, stream, avformat_index_get_entry(&st, known - 1)->timestamp,
+                                                  AVSEEK_FLAG_BACKWARD) >= 0
+                                  : avformat_seek_file(&format, -1, INT64_MIN, 0, INT64_MAX, 0) >= 0;
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    if (!placed || !packet) return;
+    while (av_read_frame(&format, packet.get()) >= 0) {
+        const bool past = packet->stream_index == stream && TimestampOf(*packet) != AV_NOPTS_VALUE && TimestampOf(*packet) > until;
+        av_packet_unref(packet.get());
+        if (past) return;
+    }
+}
 
 }  // namespace
 
@@ -58,6 +83,7 @@ Landing MoveTo(AVFormatContext& format, int stream, REFERENCE_TIME target, REFER
 
     std::int64_t seekTo = wanted;
     bool known = false;
+    ScanTo(format, st, stream, std::max(wanted, onScreen));
     if (avformat_index_get_entries_count(&st) > 0) {
         int i = av_index_search_timestamp(&st, wanted, AVSEEK_FLAG_BACKWARD);
         auto timestampAt = [&](int index) { return avformat_index_get_entry(&st, index)->timestamp; };

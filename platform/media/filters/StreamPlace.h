@@ -34,8 +34,9 @@ bool StreamDuration(const AVFormatContext& format, const AVStream& stream, REFER
 
 // Moves `format` to the key frame of `stream` at or before `target` (stream times: the stream's
 // first timestamp is 0), or, when `target` is after `current`, to the first key frame after
-// `current` that the index knows, reading on from the last one before it when it knows none. With
-// no index at all libavformat scans the file; where even that fails, the stream starts again from
-// its beginning, which lies before any target. `landed` receives the key frame's time when known,
+// `current`, reading on from the last one before it when there is none. Where the index stops short
+// of the target (a file without one, or cut short) the file is scanned up to the target first;
+// where even the move fails, the stream starts again from its beginning, which lies before any
+// target. `landed` receives the key frame's time when known,
 // the target otherwise. Returns what the streaming thread must deliver from there.
 Landing MoveTo(AVFormatContext& format, int stream, REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed);
