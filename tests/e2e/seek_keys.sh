@@ -3,7 +3,7 @@
 # whose picture is one grey for each second (lighter by the second) opens from the command line;
 # Space pauses and shows the position; Right, Up, Down, Left and Home move while paused, each
 # showing the picture of the second it lands on and staying paused; a held Right moves and stops
-# moving when let go; Space resumes; Escape closes the window, and the dialog lists the filters.
+# moving when let go; Space resumes; Escape closes the window, and OK ends the program cleanly.
 #   seek_keys.sh PROGRAM TEMPLATE_TOOL      (needs an X display)
 # With MORVANE_E2E_SHOTS=DIR the window is saved there with its position box showing.
 set -euo pipefail
@@ -27,29 +27,43 @@ window=$(xwininfo -root -tree | grep -F '"clip.avi"' | awk '{ print $1 }' | head
 [[ -n "$window" ]] || { echo "FAIL: no id for the clip's window" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
 
-centre_grey() { pixel_of "$window" 160 120 | cut -d, -f1; }
-# expect_second NAME S: the picture is that of second S (within one grey step of it).
-expect_second() {
-  local name=$1 want seen deadline=$(( SECONDS + wait_limit_s ))
-  want=$(grey_of "$2")
-  while :; do
-    seen=$(centre_grey)
-    if [[ -n "$seen" ]] && (( seen - want <= 1 && want - seen <= 1 )); then echo "ok   $name: second $2"; return 0; fi
-    if (( SECONDS >= deadline )); then echo "FAIL $name: grey $seen, expected $want (second $2)" >&2; return 1; fi
-    sleep 0.1
-  done
-}
-# corner_brightest: the brightest pixel of the window's top-left corner, where the position box
-# goes; the picture there is a dark grey, the box's text white.
-corner_brightest() {
+# look: one screenshot of the window; sets $grey (the centre's grey) and $corner (the brightest
+# pixel of the top-left corner, where the position box goes: the picture there is a dark grey, the
+# box's text white).
+look() {
   local shot
   shot=$(mktemp --suffix=.png)
-  import -window "$window" "$shot" 2>/dev/null || { rm -f "$shot"; echo 0; return; }
-  convert "$shot" -crop 150x40+0+0 -colorspace Gray -format '%[fx:int(255*maxima)]\n' info:
+  grey= corner=0
+  if import -window "$window" "$shot" 2>/dev/null; then
+    grey=$(convert "$shot" -format '%[fx:int(255*p{160,120}.r)]' info:)
+    corner=$(convert "$shot" -crop 150x40+0+0 -colorspace Gray -format '%[fx:int(255*maxima)]' info:)
+  fi
   rm -f "$shot"
 }
-box_shown() { (( $(corner_brightest) > 200 )); }
-box_gone() { (( $(corner_brightest) < 60 )); }
+centre_grey() { look; echo "$grey"; }
+box_shown() { look; (( corner > 200 )); }
+box_gone() { look; (( corner < 60 )); }
+
+# expect_second NAME S [box]: waits for the picture of second S (within one grey step of it); with
+# "box", also for the position box over it, which shows with the new picture for a second. Past
+# 17 s the picture is too light for telling the box apart: then only the picture counts.
+expect_second() {
+  local name=$1 want deadline=$(( SECONDS + wait_limit_s )) boxed=
+  want=$(grey_of "$2")
+  [[ "${3:-}" == box && $want -le 50 ]] || boxed=yes
+  while :; do
+    look
+    if [[ -n "$grey" ]] && (( grey - want <= 1 && want - grey <= 1 )); then
+      (( corner > 200 )) && boxed=yes
+      if [[ -n "$boxed" ]]; then echo "ok   $name: second $2${3:+, with the position}"; return 0; fi
+    fi
+    if (( SECONDS >= deadline )); then
+      echo "FAIL $name: grey $grey (expected $want, second $2), corner $corner${3:+, position box: ${boxed:-not seen}}" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+}
 
 # Paused in the first second, the position shows, then goes.
 xdotool key space
@@ -61,26 +75,23 @@ paused_grey=$(centre_grey)
 sleep 1
 [[ "$(centre_grey)" == "$paused_grey" ]] || { echo "FAIL: the picture moved while paused" >&2; exit 1; }
 
-# Moves while paused: each shows its second and stays there.
+# Moves while paused: each shows its second and its position, and stays there.
 move() {  # move KEY SECOND
   xdotool key "$1"
-  expect_second "$1 while paused" "$2"
-  if [[ -n "${MORVANE_E2E_SHOTS:-}" && "$1" == Up ]]; then
+  expect_second "$1 while paused" "$2" box
+  if [[ -n "${MORVANE_E2E_SHOTS:-}" && "$1" == Right && "$2" == 10 ]]; then
     mkdir -p "$MORVANE_E2E_SHOTS"
     import -window "$window" "$MORVANE_E2E_SHOTS/seek-position-box.png"
   fi
-  wait_until "the position box after $1" box_shown_or_light
   sleep 1.2
   expect_second "$1, still paused" "$2"
 }
-# Past 17 s the picture is too light for the corner test: the box is looked for only before.
-box_shown_or_light() { (( $(grey_of "$current") > 50 )) || box_shown; }
-current=5; move Right 5
-current=10; move Right 10
-current=70; move Up 70
-current=10; move Down 10
-current=5; move Left 5
-current=0; move Home 0
+move Right 5
+move Right 10
+move Up 70
+move Down 10
+move Left 5
+move Home 0
 
 # A held key moves on while held, and stops when let go: no moves pile up behind it.
 # (The X server repeats a held key after 660 ms, 25 times a second: 0.9 s is a handful of moves.)
@@ -102,7 +113,9 @@ sleep 1.5
 echo "ok   Space resumes"
 
 xdotool key Escape
-renderer_gone() { ! xwininfo -root -tree | grep -qF '"clip.avi"'; }
+# The window goes off the screen at once; the player lets it go with the graph, when the next file
+# is opened.
+renderer_gone() { ! xwininfo -id "$window" 2>/dev/null | grep -q IsViewable; }
 wait_until "the clip's window to close" renderer_gone
 echo "ok   Escape closes the window"
 leave_with_ok "$dialog" "$work"
