@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <string>
@@ -108,7 +109,9 @@ TEST_P(SeekTest, LandsOnTheKeyFrameTheMoveCallsForAndPlaysOnInOrder)
 {
     const std::string path = Clip(std::get<0>(GetParam()));
     const SeekCase& c = std::get<1>(GetParam());
-    SKIP_UNLESS_MADE(path);
+    // Only the H.264 clip depends on the encoder ffmpeg was built with; any other missing is a fault.
+    if (path.find("h264") != std::string::npos) SKIP_UNLESS_MADE(path);
+    ASSERT_TRUE(std::filesystem::exists(path)) << "no clip " << path;
     const KeyFrames keys = KeyFramesOf(path);
     ASSERT_FALSE(keys.empty()) << "libavcodec decodes no key frame of " << path;
     m_recording->holdAfter = kHeld;

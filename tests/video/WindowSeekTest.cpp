@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -85,7 +86,9 @@ TEST_P(WindowSeekTest, ThePictureOnScreenComesToWhereEachMoveLands)
 {
     const std::string path = Clip(std::get<0>(GetParam()));
     const WindowCase& c = std::get<1>(GetParam());
-    SKIP_UNLESS_MADE(path);
+    // Only the H.264 clip depends on the encoder ffmpeg was built with; any other missing is a fault.
+    if (path.find("h264") != std::string::npos) SKIP_UNLESS_MADE(path);
+    ASSERT_TRUE(std::filesystem::exists(path)) << "no clip " << path;
     ClipGraph graph(path);
     ASSERT_TRUE(graph.Built());
     ASSERT_EQ(graph.Control()->Run(), S_OK);
