@@ -79,3 +79,23 @@ ff no-frames.avi -f lavfi -i "color=c=red:s=32x24:r=10:d=0.3" -frames:v 0 -c:v r
 ff one-second.avi -f lavfi -i "testsrc2=s=320x240:r=25:d=1" -c:v mpeg4 -q:v 3
 # Ten seconds, for closing the window half-way.
 ff ten-seconds.avi -f lavfi -i "testsrc2=s=160x120:r=25:d=10" -c:v mpeg4 -q:v 5
+
+# Numbered frames for the seek tests: 20 s at 10 fps, frame N carrying N in binary in eight bars
+# of 16 pixels (bar i white when bit i is set, from the left), a key frame every 25 frames (no
+# extra ones at the changes); one clip per kind of codec: intra only, forward prediction only,
+# B-frames.
+numbered=(-f lavfi -i "color=c=black:s=128x32:r=10:d=20,format=yuv420p,geq=lum='if(bitand(N,pow(2,floor(X/16))),235,16)':cb=128:cr=128")
+fixed_gop=(-g 25 -sc_threshold 1000000000)
+ff numbered-mjpeg.avi "${numbered[@]}" -c:v mjpeg -q:v 2
+ff numbered-huffyuv.avi "${numbered[@]}" -c:v huffyuv
+ff numbered-msmpeg4v3.avi "${numbered[@]}" -c:v msmpeg4 -q:v 2 "${fixed_gop[@]}"
+ff numbered-mpeg4.avi "${numbered[@]}" -c:v mpeg4 -q:v 2 -bf 2 "${fixed_gop[@]}"
+ff numbered-mpeg2video.avi "${numbered[@]}" -c:v mpeg2video -q:v 2 -bf 2 "${fixed_gop[@]}"
+if [[ "$encoders" == *" libx264 "* ]]; then
+  ff numbered-h264.avi "${numbered[@]}" -c:v libx264 -qp 10 -threads 1 -bf 3 -g 25 -keyint_min 25 -sc_threshold 0
+fi
+# For seeking in clips that make it hard: empty frame slots where frames 30-40 and 100-130 were
+# left out (the AVI muxer keeps their places), and a single key frame.
+ff numbered-gaps.avi "${numbered[@]}" -vf "select='not(between(n,30,40)+between(n,100,130))'" -fps_mode passthrough \
+  -c:v mpeg4 -q:v 2 "${fixed_gop[@]}"
+ff numbered-one-key.avi "${numbered[@]}" -c:v mpeg4 -q:v 2 -g 1000 -sc_threshold 1000000000

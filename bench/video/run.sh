@@ -14,6 +14,9 @@
 #   GStreamer: gst-launch-1.0 -q playbin uri=file://F video-sink=ximagesink audio-sink=fakesink
 #   mpv:       mpv --no-config --vo=x11 --no-audio F
 #   ffplay:    SDL_RENDER_DRIVER=software ffplay -autoexit -an F
+# Beside the players it runs the floor of any of them, ffmpeg decoding the clip alone
+#   ffmpeg -v error -i F -f null -
+# (no conversion, no display), and prints our CPU against it: the limit column, ours / ffmpeg.
 # Runs are interleaved (run 1 of every player on every clip, then run 2, ...); RUNS (default 3)
 # sets their number. The CPU figure is the least of the runs (the one least disturbed by anything
 # else on the machine), the dropped frames and the first-frame time the worst.
@@ -48,7 +51,7 @@ for clip in "${all_clips[@]}"; do
   frames+=("$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$file")")
 done
 
-players=(ours gstreamer mpv ffplay)
+players=(ours gstreamer mpv ffplay ffmpeg)
 command_of() {  # command_of PLAYER FILE: sets cmd to the command line that plays FILE
   case $1 in
     ours) cmd=("$player" "$2") ;;
@@ -56,6 +59,7 @@ command_of() {  # command_of PLAYER FILE: sets cmd to the command line that play
     gstreamer) cmd=(env GST_DEBUG=videodecoder:2 GST_DEBUG_NO_COLOR=1 gst-launch-1.0 -q playbin "uri=file://$2" video-sink=ximagesink audio-sink=fakesink) ;;
     mpv) cmd=(mpv --no-config --vo=x11 --no-audio --really-quiet "$2") ;;
     ffplay) cmd=(env SDL_RENDER_DRIVER=software ffplay -hide_banner -loglevel error -stats -autoexit -an "$2") ;;
+    ffmpeg) cmd=(ffmpeg -v error -nostdin -i "$2" -f null -) ;;
   esac
 }
 out=$(mktemp) timing=$(mktemp)
@@ -100,18 +104,19 @@ for ((run = 1; run <= runs; ++run)); do
   done
 done
 
-printf '%-12s %7s %10s %7s %7s %10s %14s %13s %10s %6s\n' clip ours gstreamer mpv ffplay "ours/least" "frames" "Run-to-1st-ms" \
-  "over-floor" goals
+printf '%-12s %7s %10s %7s %7s %10s %7s %6s %14s %13s %10s %6s\n' clip ours gstreamer mpv ffplay "ours/least" ffmpeg limit \
+  "frames" "Run-to-1st-ms" "over-floor" goals
 for i in "${!names[@]}"; do
   least=$(for p in gstreamer mpv ffplay; do echo "${cpu[$i,$p]}"; done | grep -v fail | sort -g | head -1)
   ratio=$(awk -v a="${cpu[$i,ours]}" -v b="${least:-}" 'BEGIN { if (b == "" || a == "fail") print "-"; else printf "%.2f", a / b }')
   # 4K is judged against the floor, smaller sizes against 100 ms.
   if [[ ${sizes[$i]} == 3840x2160 ]]; then picture_ok=$(awk -v o="${over[$i]}" 'BEGIN { print (o <= 30) }')
   else picture_ok=$(awk -v t="${first[$i]}" 'BEGIN { print (t >= 0 && t <= 100) }'); fi
-  goals=$(awk -v r="$ratio" -v d="${dropped[$i]}" -v n="${drawn[$i]}" -v all="${frames[$i]}" -v p="$picture_ok" \
-    'BEGIN { print (r != "-" && r <= 0.6 && d == 0 && n == all && p) ? "met" : "missed" }')
-  printf '%-12s %7s %10s %7s %7s %10s %14s %13s %10s %6s\n' "${names[$i]}" "${cpu[$i,ours]}" "${cpu[$i,gstreamer]}" "${cpu[$i,mpv]}" \
-    "${cpu[$i,ffplay]}" "$ratio" "${drawn[$i]}/${frames[$i]}, ${dropped[$i]} dr" "${first[$i]}" "${over[$i]}" "$goals"
+  limit=$(awk -v a="${cpu[$i,ours]}" -v b="${cpu[$i,ffmpeg]}" 'BEGIN { if (a == "fail" || b == "fail" || b + 0 <= 0) print "-"; else printf "%.2f", a / b }')
+  goals=$(awk -v r="$ratio" -v l="$limit" -v d="${dropped[$i]}" -v n="${drawn[$i]}" -v all="${frames[$i]}" -v p="$picture_ok" \
+    'BEGIN { print (r != "-" && r <= 0.6 && l != "-" && l <= 1.15 && d == 0 && n == all && p) ? "met" : "missed" }')
+  printf '%-12s %7s %10s %7s %7s %10s %7s %6s %14s %13s %10s %6s\n' "${names[$i]}" "${cpu[$i,ours]}" "${cpu[$i,gstreamer]}" "${cpu[$i,mpv]}" \
+    "${cpu[$i,ffplay]}" "$ratio" "${cpu[$i,ffmpeg]}" "$limit" "${drawn[$i]}/${frames[$i]}, ${dropped[$i]} dr" "${first[$i]}" "${over[$i]}" "$goals"
 done
 echo "CPU seconds per clip, least of $runs interleaved runs; frames, first frame and its excess over the floor"
 echo "(Run-to-1st less the floor measured just before it): worst run of ours."
@@ -123,6 +128,7 @@ echo "Frames the others left out to catch up (worst run; mpv does not say): GStr
 for i in "${!names[@]}"; do
   printf '  %-12s gstreamer %s, ffplay %s\n' "${names[$i]}" "${skipped[$i,gstreamer]:-?}" "${skipped[$i,ffplay]:-?}"
 done
-echo "Goals: ours/least <= 0.6, every frame shown and none dropped, first frame within 30 ms of the floor at"
-echo "3840x2160 and <= 100 ms after Run at smaller sizes."
+echo "Limit: ours / ffmpeg decoding the clip alone (-f null), the floor of any player."
+echo "Goals: ours/least <= 0.6, limit <= 1.15, every frame shown and none dropped, first frame within 30 ms of"
+echo "the floor at 3840x2160 and <= 100 ms after Run at smaller sizes."
 echo "Load when done: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

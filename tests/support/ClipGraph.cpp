@@ -6,7 +6,8 @@ ClipGraph::ClipGraph(const std::string& path)
 {
     if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, m_builder.PutVoid())) ||
         FAILED(m_builder->QueryInterface(IID_IMediaControl, m_control.PutVoid())) ||
-        FAILED(m_builder->QueryInterface(IID_IMediaEvent, m_events.PutVoid()))) {
+        FAILED(m_builder->QueryInterface(IID_IMediaEvent, m_events.PutVoid())) ||
+        FAILED(m_builder->QueryInterface(IID_IMediaSeeking, m_seeking.PutVoid()))) {
         m_failed = ChainStage::AddSource;
         return;
     }

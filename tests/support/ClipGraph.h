@@ -25,6 +25,7 @@ public:
 
     IMediaControl* Control() const { return m_control.get(); }
     IMediaEvent* Events() const { return m_events.get(); }
+    IMediaSeeking* Seeking() const { return m_seeking.get(); }
     // Null unless Built().
     IQualProp* Stats() const { return m_stats.get(); }
 
@@ -37,6 +38,7 @@ private:
     ComPtr<IGraphBuilder> m_builder;
     ComPtr<IMediaControl> m_control;
     ComPtr<IMediaEvent> m_events;
+    ComPtr<IMediaSeeking> m_seeking;
     ComPtr<IQualProp> m_stats;
     std::optional<ChainStage> m_failed;
 };

@@ -1,5 +1,7 @@
 #include "VideoFixtures.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -28,12 +30,44 @@ public:
     {
         const AVFrame* f = sample.frame;
         if (!f || f->format != AV_PIX_FMT_BGRA) return E_FAIL;
-        const BYTE* centre = f->data[0] + (f->height / 2) * f->linesize[0] + (f->width / 2) * 4;
-        std::lock_guard<std::mutex> hold(m_recording->lock);
-        m_recording->frames.push_back({sample.start, centre[0], centre[1], centre[2]});
+        const BYTE* middle = f->data[0] + (f->height / 2) * f->linesize[0];
+        const BYTE* centre = middle + (f->width / 2) * 4;
+        RecordedFrame frame{sample.start, centre[0], centre[1], centre[2], 0, {}};
+        for (int x = 0; f->width <= 256 && x < f->width; ++x) frame.row.push_back(middle[x * 4 + 1]);
+        std::unique_lock<std::mutex> hold(m_recording->lock);
+        // Held as a full queue holds: a flush, or the renderer stopping, releases it.
+        while (!m_flushing && InSegment() >= m_recording->holdAfter) {
+            if (m_filter.State() == State_Stopped) return S_FALSE;
+            m_recording->changed.wait_for(hold, std::chrono::milliseconds(10));
+        }
+        if (m_flushing) return S_FALSE;
+        frame.segment = m_recording->flushes;
+        m_recording->frames.push_back(std::move(frame));
+        m_last = sample.start;
+        m_recording->changed.notify_all();
         return S_OK;
     }
     HRESULT EndOfStream() override;
+    HRESULT BeginFlush() override
+    {
+        std::lock_guard<std::mutex> hold(m_recording->lock);
+        m_flushing = true;
+        m_recording->changed.notify_all();
+        return S_OK;
+    }
+    HRESULT EndFlush() override
+    {
+        std::lock_guard<std::mutex> hold(m_recording->lock);
+        m_flushing = false;
+        ++m_recording->flushes;
+        m_recording->changed.notify_all();
+        return S_OK;
+    }
+    REFERENCE_TIME Last()
+    {
+        std::lock_guard<std::mutex> hold(m_recording->lock);
+        return m_last;
+    }
 
 protected:
     HRESULT CheckMediaType(const MediaType& type) override
@@ -42,20 +76,60 @@ protected:
     }
 
 private:
+    // With the lock held.
+    size_t InSegment() const
+    {
+        size_t n = 0;
+        for (const RecordedFrame& f : m_recording->frames) n += f.segment == m_recording->flushes ? 1 : 0;
+        return n;
+    }
+
     std::shared_ptr<Recording> m_recording;
+    bool m_flushing = false;  // under the recording's lock
+    REFERENCE_TIME m_last = 0;
 };
 
-class RecordingRenderer final : public ComObject<RecordingRenderer, BaseFilter> {
+class RecordingRenderer final : public ComObject<RecordingRenderer, BaseFilter, IMediaSeeking> {
 public:
     explicit RecordingRenderer(std::shared_ptr<Recording> recording) : ComObject(std::in_place, CLSID_RecordingRenderer)
     {
-        AddPin(std::make_unique<RecordingPin>(*this, std::move(recording)));
+        m_pin = static_cast<RecordingPin*>(AddPin(std::make_unique<RecordingPin>(*this, std::move(recording))));
     }
-    void* FindInterface(REFIID iid) { return iid == IID_IBaseFilter ? static_cast<IBaseFilter*>(this) : nullptr; }
+    void* FindInterface(REFIID iid)
+    {
+        if (iid == IID_IBaseFilter) return static_cast<IBaseFilter*>(this);
+        if (iid == IID_IMediaSeeking) return static_cast<IMediaSeeking*>(this);
+        return nullptr;
+    }
+
+    HRESULT GetDuration(LONGLONG* duration) override
+    {
+        IStreamSeeking* upstream = UpstreamSeeking(*m_pin);
+        if (!upstream) return E_NOTIMPL;
+        const HRESULT hr = upstream->GetDuration(duration);
+        upstream->Release();
+        return hr;
+    }
+    HRESULT GetCurrentPosition(LONGLONG* position) override
+    {
+        *position = m_pin->Last();
+        return S_OK;
+    }
+    HRESULT SetPositions(LONGLONG* position, DWORD flags) override
+    {
+        IStreamSeeking* upstream = UpstreamSeeking(*m_pin);
+        if (!upstream) return E_NOTIMPL;
+        const REFERENCE_TIME current = m_pin->Last();
+        const REFERENCE_TIME target = std::max<REFERENCE_TIME>(flags == SEEK_RELATIVE ? current + *position : *position, 0);
+        const HRESULT hr = upstream->Seek(target, current, position);
+        upstream->Release();
+        return hr;
+    }
 
 private:
-    friend class ComObject<RecordingRenderer, BaseFilter>;
+    friend class ComObject<RecordingRenderer, BaseFilter, IMediaSeeking>;
     ~RecordingRenderer() override = default;
+    RecordingPin* m_pin;
 };
 
 HRESULT RecordingPin::EndOfStream()
@@ -63,6 +137,7 @@ HRESULT RecordingPin::EndOfStream()
     {
         std::lock_guard<std::mutex> hold(m_recording->lock);
         ++m_recording->endOfStreams;
+        m_recording->changed.notify_all();
     }
     m_filter.NotifyEvent(EC_COMPLETE);
     return S_OK;

@@ -3,6 +3,7 @@
 // renderer that records what reaches it, stand-in filters with chosen pins, and the check that
 // COM is balanced and every object was released.
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,13 +18,20 @@ std::string ReadFile(const std::string& path);
 struct RecordedFrame {
     REFERENCE_TIME start;
     BYTE blue, green, red;  // the centre pixel
+    int segment = 0;        // flushes before it (seeks)
+    std::vector<BYTE> row;  // the green of the middle row, for pictures up to 256 wide
 };
 
 // What a RecordingRenderer saw; filled on the streaming thread.
 struct Recording {
     std::mutex lock;
+    std::condition_variable changed;
     std::vector<RecordedFrame> frames;
     int endOfStreams = 0;
+    int flushes = 0;  // EndFlush calls
+    // A renderer's queue: once this many frames of the current segment have arrived, Receive waits
+    // until a flush (or the renderer stops). The default takes everything at once.
+    size_t holdAfter = static_cast<size_t>(-1);
 
     std::vector<RecordedFrame> Frames()
     {
@@ -36,7 +44,9 @@ inline constexpr CLSID CLSID_RecordingRenderer = {0x7a3c1e20, 0x1111, 0x4a4a, {1
 inline constexpr CLSID CLSID_StubFilter = {0x7a3c1e20, 0x2222, 0x4a4a, {1, 2, 3, 4, 5, 6, 7, 8}};
 
 // Puts a renderer that accepts RGB32 only and records each frame in place of the video renderer,
-// under the name "Recording Renderer". It completes as soon as its stream ends.
+// under the name "Recording Renderer". It completes as soon as its stream ends. It seeks as the
+// video renderer does (IMediaSeeking, carried out upstream), its position being the last frame
+// received.
 void UseRecordingRenderer(std::shared_ptr<Recording> recording);
 
 // Replaces `clsid` in the registry with a filter that has exactly `pins` (in that order); its

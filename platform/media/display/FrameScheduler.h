@@ -2,8 +2,10 @@
 // When each queued frame of a video stream goes on screen: shown when the clock reaches its time,
 // held while it is early, skipped when its successor is already due (except in the stream's first
 // half second, where the clock waits for a late frame instead), nothing shown while paused,
-// completion once the last frame has been on screen for its duration. Knows no window system: the
-// output asks it what to do at a given time and tells it when a frame went on screen.
+// completion once the last frame has been on screen for its duration. A seek flushes it: the
+// clock starts again with the first picture after the flush, and a paused stream shows that one
+// picture and holds it. Knows no window system: the output asks it what to do at a given time and
+// tells it when a frame went on screen.
 //
 // Shared by the thread that pushes frames (which waits while the queue is full) and the thread of
 // the output; every member takes the one lock.
@@ -32,6 +34,7 @@ public:
         int waitMs = kIdleWaitMs;  // Wait: how long until something may be due
         FramePtr frame;            // Show: the frame to put on screen now
         bool prepared = false;     // Show: the frame the output took ahead (FirstFrameAhead)
+        bool afterSeek = false;    // Show: the first picture after a flush
     };
 
     // Stream time 0 is `start` on the reference clock. From Stopped this begins afresh (counters
@@ -54,6 +57,21 @@ public:
     bool Full() const;
     void EndOfStream();
 
+    // A seek begins: queued frames go, a blocked Push returns, and every Push refuses (S_FALSE)
+    // until EndFlush. An end of stream meanwhile belongs to what was flushed and is ignored.
+    void BeginFlush();
+    // The frames pushed from now on start afresh: the clock restarts at the first of them, which a
+    // paused stream shows at once (and then holds). The picture on screen stays until then.
+    void EndFlush();
+    // The user asked to move: until the picture of a move is shown (or the stream ends, or
+    // SeekEnded says the move came to nothing) SeekOutstanding is true, so that a held key adds no
+    // more work than the clip can do.
+    void SeekAsked();
+    void SeekEnded();
+    bool SeekOutstanding() const;
+    // The stream time of the picture on screen (of the last one Shown).
+    REFERENCE_TIME Position() const;
+
     // Waits up to `timeoutMs` for the first frame (or the end of the stream, or the end of
     // playback); true when waiting is over, false on timeout.
     bool WaitForFirstFrame(int timeoutMs);
@@ -75,6 +93,8 @@ public:
     int FirstFrameDelayMs() const;
 
 private:
+    Step TakeFront();
+
     struct Queued {
         FramePtr frame;
         REFERENCE_TIME start;
@@ -90,10 +110,18 @@ private:
     bool m_closed = false;
     bool m_endOfStream = false;
     bool m_completed = false;
+    bool m_flushing = false;
+    bool m_rebase = false;         // the clock starts anew with the next picture (after a flush)
+    bool m_showWhilePaused = false;  // a flush came while paused: its first picture is shown
+    bool m_afterSeek = false;      // the next Show is the first after a flush
+    bool m_seekAsked = false;
+    int m_shownSinceFlush = 0;
+    REFERENCE_TIME m_startUpEnd = kStartUp;  // stream time up to which the clock waits for late frames
     REFERENCE_TIME m_runStart = 0;  // the start given by the last Run
     REFERENCE_TIME m_origin = 0;    // reference time of stream time 0
     REFERENCE_TIME m_lastStart = 0;  // stream times of the frame of the last Show
     REFERENCE_TIME m_lastStop = 0;
+    REFERENCE_TIME m_position = 0;   // the start of the frame on screen, once Shown
     int m_drawn = 0;
     int m_dropped = 0;
     int m_firstFrameDelayMs = -1;

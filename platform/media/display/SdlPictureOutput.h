@@ -11,6 +11,7 @@
 #include "platform/media/decoding/FramePool.h"
 
 struct SDL_Rect;
+struct SDL_Surface;
 struct SDL_Window;
 
 class SdlPictureOutput {
@@ -22,6 +23,10 @@ public:
     virtual void Present() = 0;
     // Draws the last picture (or black before the first) anew at the window's size, and presents it.
     virtual void Repaint() = 0;
+    // A box to show over the picture in the window's top-left corner (PositionBoxPlace), from now
+    // on, on every picture, until replaced; null takes it away. Borrowed: it must stay until the
+    // next call. Puts the change on screen.
+    virtual void SetOverlay(SDL_Surface* overlay) = 0;
 };
 
 // The output for `window`, `width` x `height` pictures in `format`: on the window's own pixels

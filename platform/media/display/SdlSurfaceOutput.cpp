@@ -10,6 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/media/display/PositionBox.h"
 #include "platform/media/display/SdlPixelFormats.h"
 #include "platform/media/display/YuvToBgrx.h"
 
@@ -90,8 +91,60 @@ void SdlSurfaceOutput::Repaint()
     if (surface && Paint(surface)) SDL_UpdateWindowSurface(m_window);
 }
 
-// The last picture into `surface`, scaled to fit with black bars around it; black without one.
 bool SdlSurfaceOutput::Paint(SDL_Surface* surface)
+{
+    m_under.clear();  // painted over
+    const bool painted = PaintPicture(surface);
+    DrawOverlay(surface);
+    return painted;
+}
+
+void SdlSurfaceOutput::SetOverlay(SDL_Surface* overlay)
+{
+    SDL_Surface* surface = Surface();
+    if (surface) RestoreUnderOverlay(surface);
+    m_overlay = overlay;
+    if (!surface) return;
+    DrawOverlay(surface);
+    SDL_UpdateWindowSurface(m_window);
+}
+
+void SdlSurfaceOutput::DrawOverlay(SDL_Surface* surface)
+{
+    m_under.clear();
+    if (!m_overlay) return;
+    SDL_Rect place = PositionBoxPlace(surface->w, surface->h, m_overlay->w, m_overlay->h);
+    if (place.w <= 0 || place.h <= 0) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const size_t rowBytes = static_cast<size_t>(place.w) * 4;
+    m_under.resize(rowBytes * static_cast<size_t>(place.h));
+    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < place.h; ++y) {
+        std::memcpy(&m_under[rowBytes * y], pixels + static_cast<ptrdiff_t>(place.y + y) * surface->pitch + place.x * 4, rowBytes);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    m_underX = place.x, m_underY = place.y, m_underW = place.w, m_underH = place.h;
+    m_underSurfaceW = surface->w, m_underSurfaceH = surface->h;
+    SDL_Rect source{0, 0, place.w, place.h};
+    SDL_BlitSurface(m_overlay, &source, surface, &place);
+}
+
+void SdlSurfaceOutput::RestoreUnderOverlay(SDL_Surface* surface)
+{
+    // A buffer of another size was painted anew since: nothing of the overlay is left in it.
+    if (m_under.empty() || surface->w != m_underSurfaceW || surface->h != m_underSurfaceH) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const size_t rowBytes = static_cast<size_t>(m_underW) * 4;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < m_underH; ++y) {
+        std::memcpy(pixels + static_cast<ptrdiff_t>(m_underY + y) * surface->pitch + m_underX * 4, &m_under[rowBytes * y], rowBytes);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    m_under.clear();
+}
+
+// The last picture into `surface`, scaled to fit with black bars around it; black without one.
+bool SdlSurfaceOutput::PaintPicture(SDL_Surface* surface)
 {
     const SDL_Rect all{0, 0, surface->w, surface->h};
     if (!m_picture) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/media/display/PositionBox.h"
 #include "platform/media/display/SdlPixelFormats.h"
 
 namespace {
@@ -44,6 +45,7 @@ bool SdlTextureOutput::MakeTexture(SDL_YUV_CONVERSION_MODE mode)
 
 SdlTextureOutput::~SdlTextureOutput()
 {
+    if (m_overlay) SDL_DestroyTexture(m_overlay);
     if (m_texture) SDL_DestroyTexture(m_texture);
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
 }
@@ -89,5 +91,22 @@ void SdlTextureOutput::Present()
         SDL_RenderClear(m_renderer);
     }
     if (m_hasPicture && outW > 0 && outH > 0) SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    if (m_overlay) {
+        const SDL_Rect place = PositionBoxPlace(outW, outH, m_overlayW, m_overlayH);
+        const SDL_Rect source{0, 0, place.w, place.h};
+        SDL_RenderCopy(m_renderer, m_overlay, &source, &place);
+    }
     SDL_RenderPresent(m_renderer);
+}
+
+void SdlTextureOutput::SetOverlay(SDL_Surface* overlay)
+{
+    if (m_overlay) SDL_DestroyTexture(m_overlay);
+    m_overlay = overlay ? SDL_CreateTextureFromSurface(m_renderer, overlay) : nullptr;
+    if (m_overlay) {
+        SDL_SetTextureBlendMode(m_overlay, SDL_BLENDMODE_BLEND);
+        m_overlayW = overlay->w;
+        m_overlayH = overlay->h;
+    }
+    Present();
 }

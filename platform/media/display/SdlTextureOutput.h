@@ -17,6 +17,7 @@ public:
     bool Take(FramePtr frame) override;
     void Present() override;
     void Repaint() override { Present(); }
+    void SetOverlay(SDL_Surface* overlay) override;
 
 private:
     SdlTextureOutput(int width, int height, AVPixelFormat format) : m_width(width), m_height(height), m_format(format) {}
@@ -30,4 +31,6 @@ private:
     SDL_Texture* m_texture = nullptr;
     SDL_YUV_CONVERSION_MODE m_mode = SDL_YUV_CONVERSION_AUTOMATIC;  // the texture's
     bool m_hasPicture = false;
+    SDL_Texture* m_overlay = nullptr;
+    int m_overlayW = 0, m_overlayH = 0;
 };

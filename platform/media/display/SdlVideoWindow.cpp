@@ -2,9 +2,22 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <utility>
 
+#include "platform/media/display/PositionBox.h"
+#include "platform/media/display/PositionText.h"
 #include "platform/media/graph/GraphBasics.h"
+
+namespace {
+
+// How long the position stays on screen, as players show theirs.
+constexpr REFERENCE_TIME kPositionShown = 10000000;  // 1 s
+// The moves of the arrow keys, as mpv has them.
+constexpr REFERENCE_TIME kShortMove = 5 * 10000000LL;
+constexpr REFERENCE_TIME kLongMove = 60 * 10000000LL;
+
+}  // namespace
 
 SdlVideoWindow::SdlVideoWindow(int width, int height, AVPixelFormat format, Events events, std::shared_ptr<SdlDisplay> display)
     : m_width(width), m_height(height), m_format(format), m_events(std::move(events)), m_display(std::move(display))
@@ -35,6 +48,7 @@ bool SdlVideoWindow::Create()
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (m_window) m_output = MakePictureOutput(m_window, m_width, m_height, m_format);
     if (!m_output) return false;
+    m_box = std::make_unique<PositionBox>();
     m_windowId = SDL_GetWindowID(m_window);
     m_display->Attach(m_windowId, this);
     return true;
@@ -44,6 +58,8 @@ void SdlVideoWindow::Destroy()
 {
     if (m_windowId != 0) m_display->Detach(m_windowId);
     m_output.reset();
+    m_positionShown = false;
+    m_box.reset();  // its fonts go on the thread that used them
     if (m_window) SDL_DestroyWindow(m_window);
     m_window = nullptr;
     m_windowId = 0;
@@ -59,16 +75,33 @@ void SdlVideoWindow::SetTitle(const std::string& title)
     });
 }
 
+// Resuming and pausing show the position; the pause that cues the graph, before any picture, does
+// not.
 void SdlVideoWindow::Start(REFERENCE_TIME start)
 {
+    const bool resuming = m_scheduler.Paused() && m_scheduler.FramesDrawn() > 0;
     m_scheduler.Run(start);
+    if (resuming) m_positionAsked = true;
     m_display->Wake();
 }
 
 void SdlVideoWindow::Pause()
 {
     m_scheduler.Pause();
+    if (m_scheduler.FramesDrawn() > 0) m_positionAsked = true;
     m_showAsked = true;
+    m_display->Wake();
+}
+
+void SdlVideoWindow::BeginFlush()
+{
+    m_scheduler.BeginFlush();
+    m_display->Wake();
+}
+
+void SdlVideoWindow::EndFlush()
+{
+    m_scheduler.EndFlush();
     m_display->Wake();
 }
 
@@ -101,19 +134,22 @@ int SdlVideoWindow::Service()
     if (m_gone) return FrameScheduler::kIdleWaitMs;
     try {
         if (m_showAsked.exchange(false)) Show();
+        if (m_positionAsked.exchange(false)) ShowPosition();
         for (;;) {
             FrameScheduler::Step step = m_scheduler.Next(ReferenceClockNow());
             switch (step.kind) {
             case FrameScheduler::Step::Show:
                 Present(std::move(step.frame), step.prepared);
                 m_scheduler.Shown(ReferenceClockNow());
+                // The picture goes up first, its position just after it.
+                if (step.afterSeek) ShowPosition();
                 continue;  // the next may be due already
             case FrameScheduler::Step::Complete:
                 if (m_events.completed) m_events.completed();
-                return FrameScheduler::kIdleWaitMs;
+                return KeepPosition(FrameScheduler::kIdleWaitMs);
             case FrameScheduler::Step::Wait:
                 if (TakeFirstFrameAhead()) continue;  // that took a while: ask again
-                return step.waitMs;
+                return KeepPosition(step.waitMs);
             }
         }
     } catch (...) {
@@ -130,12 +166,63 @@ void SdlVideoWindow::Close(const std::function<void()>& report)
     if (m_scheduler.Close() && report) report();
 }
 
+void SdlVideoWindow::AskToSeek(REFERENCE_TIME amount, DWORD flags, bool repeat)
+{
+    if (!m_events.seekRequested) return;
+    // A held key repeats faster than a clip can move: it asks again once the last move is on screen.
+    if (repeat && m_scheduler.SeekOutstanding()) return;
+    m_scheduler.SeekAsked();
+    m_events.seekRequested(amount, flags);
+}
+
+void SdlVideoWindow::ShowPosition()
+{
+    if (!m_output) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    SDL_Surface* box = m_box ? m_box->Draw(PositionText(m_scheduler.Position(), m_duration), height) : nullptr;
+    m_output->SetOverlay(box);
+    m_positionShown = box != nullptr;
+    m_positionUntil = ReferenceClockNow() + kPositionShown;
+}
+
+int SdlVideoWindow::KeepPosition(int waitMs)
+{
+    if (!m_positionShown) return waitMs;
+    const REFERENCE_TIME now = ReferenceClockNow();
+    if (now < m_positionUntil) return std::min<int>(waitMs, static_cast<int>((m_positionUntil - now + 9999) / 10000));
+    m_output->SetOverlay(nullptr);
+    m_box->Clear();
+    m_positionShown = false;
+    return waitMs;
+}
+
 void SdlVideoWindow::Handle(const SDL_Event& event)
 {
     if (m_gone) return;
     if (event.type == SDL_KEYDOWN) {
-        if (event.key.repeat) return;  // a held key acts once
+        const bool repeat = event.key.repeat != 0;
         switch (event.key.keysym.sym) {
+        case SDLK_LEFT:
+            AskToSeek(-kShortMove, SEEK_RELATIVE, repeat);
+            return;
+        case SDLK_RIGHT:
+            AskToSeek(kShortMove, SEEK_RELATIVE, repeat);
+            return;
+        case SDLK_DOWN:
+            AskToSeek(-kLongMove, SEEK_RELATIVE, repeat);
+            return;
+        case SDLK_UP:
+            AskToSeek(kLongMove, SEEK_RELATIVE, repeat);
+            return;
+        default:
+            break;
+        }
+        if (repeat) return;  // any other held key acts once
+        switch (event.key.keysym.sym) {
+        case SDLK_HOME:
+            AskToSeek(0, SEEK_ABSOLUTE, false);
+            return;
         case SDLK_SPACE:
             if (m_events.pauseRequested) m_events.pauseRequested();
             return;

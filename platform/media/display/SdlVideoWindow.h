@@ -2,7 +2,9 @@
 // The video renderer's window: frames queue in a FrameScheduler with their stream times and the
 // process's SDL display thread puts each on screen when it is due. The window keeps its last frame
 // until it goes, and answers its keys: Space asks for pause or resume, Escape and q close it as its
-// close button does, f toggles full screen.
+// close button does, f toggles full screen, Left and Right ask to move 5 s back or forward, Down
+// and Up 60 s, Home to the start. After a move, and on pause and resume, it shows where in the clip
+// the picture is for about a second, in a box in its top-left corner.
 
 #include <atomic>
 #include <functional>
@@ -16,6 +18,7 @@
 #include "platform/media/graph/MediaGraph.h"
 
 struct SDL_Window;
+class PositionBox;
 
 class SdlVideoWindow final : private SdlDisplay::Client {
 public:
@@ -25,6 +28,9 @@ public:
         std::function<void()> userClosed;       // the user closed the window, or it was destroyed
         std::function<void()> failed;           // the window could not go on
         std::function<void()> pauseRequested;   // the user asked to pause or to resume
+        // The user asked to move: by `amount` from the picture on screen (SEEK_RELATIVE) or to it
+        // (SEEK_ABSOLUTE). A held key asks again only once the last move's picture is up.
+        std::function<void(REFERENCE_TIME amount, DWORD flags)> seekRequested;
     };
 
     // Makes the window (hidden) on the display thread; null when it could not be made.
@@ -44,6 +50,16 @@ public:
     // closed.
     HRESULT Push(const AVFrame* frame, REFERENCE_TIME start, REFERENCE_TIME stop);
     void EndOfStream();
+    // A seek: queued frames go, and a blocked Push returns, until EndFlush; the frames after it
+    // start the clock anew (see FrameScheduler).
+    void BeginFlush();
+    void EndFlush();
+    // A move asked for came to nothing: the keys may ask again.
+    void SeekEnded() { m_scheduler.SeekEnded(); }
+    // The stream time of the picture on screen.
+    REFERENCE_TIME Position() const { return m_scheduler.Position(); }
+    // The clip's length, for the position shown; below 0 when unknown.
+    void SetDuration(REFERENCE_TIME duration) { m_duration = duration; }
     // Waits up to `timeoutMs` until the first frame is queued, or nothing will come; false on timeout.
     bool WaitForFirstFrame(int timeoutMs) { return m_scheduler.WaitForFirstFrame(timeoutMs); }
 
@@ -62,6 +78,11 @@ private:
     void Show();
     void Present(FramePtr frame, bool prepared);
     bool TakeFirstFrameAhead();
+    void AskToSeek(REFERENCE_TIME amount, DWORD flags, bool repeat);
+    // The position box: shown for kPositionShownMs from now, and taken away once that is over.
+    void ShowPosition();
+    // Milliseconds until the box goes (at most `waitMs`), taking it away when that time has come.
+    int KeepPosition(int waitMs);
 
     const int m_width;
     const int m_height;
@@ -77,6 +98,11 @@ private:
     bool m_shown = false;
     bool m_aheadTaken = false;  // the output holds the first frame, taken before its time
     bool m_gone = false;  // closed, destroyed from outside or broken: nothing more is drawn
+    std::unique_ptr<PositionBox> m_box;  // its box is lent to the output while shown
+    bool m_positionShown = false;
+    REFERENCE_TIME m_positionUntil = 0;
 
     std::atomic<bool> m_showAsked{false};  // by Pause, on the graph's thread: the window is to appear
+    std::atomic<bool> m_positionAsked{false};  // by Pause and resume, likewise
+    std::atomic<REFERENCE_TIME> m_duration{-1};
 };

@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <utility>
 
@@ -44,6 +45,8 @@ public:
 
     HRESULT Receive(const MediaSample& sample) override;
     HRESULT EndOfStream() override;
+    HRESULT BeginFlush() override;
+    HRESULT EndFlush() override;
 
 protected:
     HRESULT CheckMediaType(const MediaType& type) override;
@@ -54,16 +57,24 @@ private:
     AviDecompressor& m_decoder;
 };
 
-class DecoderOutputPin final : public BasePin {
+// Seeking passes through, to the splitter.
+class DecoderOutputPin final : public BasePin, public IStreamSeeking {
 public:
     explicit DecoderOutputPin(AviDecompressor& decoder);
     HRESULT Deliver(const MediaSample& sample) { return m_receiver ? m_receiver->Receive(sample) : S_FALSE; }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override { return BasePin::QueryInterface(iid, object); }
+    ULONG AddRef() override { return BasePin::AddRef(); }
+    ULONG Release() override { return BasePin::Release(); }
+    HRESULT GetDuration(REFERENCE_TIME* duration) override;
+    HRESULT Seek(REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed) override;
 
 protected:
     HRESULT CheckMediaType(const MediaType& type) override;
     bool GetMediaType(int index, MediaType* type) override;
     HRESULT CompleteConnect(IPin* peer) override;
     void BreakConnect() override { SafeRelease(m_receiver); }
+    void* FindInterface(REFIID iid) override { return iid == IID_IStreamSeeking ? static_cast<IStreamSeeking*>(this) : nullptr; }
 
 private:
     AviDecompressor& m_decoder;
@@ -84,10 +95,16 @@ public:
     // The frame layouts the output offers, best first.
     std::vector<AVPixelFormat> OutputFormats() const;
     const MediaType& InputType() const { return m_input->Type(); }
+    const DecoderInputPin& Input() const { return *m_input; }
     bool InputConnected() const { return m_input->IsConnected(); }
     void SetOutputFormat(AVPixelFormat format) { m_converter.SetTarget(format, InputType().width, InputType().height); }
 
     HRESULT Decode(const AVPacket* packet);
+    // A seek: decoding stops at once (every packet is refused) until EndFlush, which comes once the
+    // streaming thread has stopped, and starts the decoder again for the key frame that follows.
+    void BeginFlush();
+    void EndFlush();
+    bool Flushing() const { return m_flushing; }
 
 private:
     friend class ComObject<AviDecompressor, BaseFilter>;
@@ -113,6 +130,7 @@ private:
     REFERENCE_TIME m_nextStart = 0;
     bool m_started = false;    // a packet went to the decoder since it was last drained
     bool m_sentAhead = false;  // the first picture went ahead of the decoder, which has yet to give it
+    std::atomic<bool> m_flushing{false};
 };
 
 // --- input ---
@@ -131,14 +149,26 @@ void DecoderInputPin::BreakConnect() { m_decoder.CloseCodec(); }
 
 HRESULT DecoderInputPin::Receive(const MediaSample& sample)
 {
-    if (m_decoder.State() == State_Stopped) return S_FALSE;  // paused, it still decodes
+    if (m_decoder.State() == State_Stopped || m_decoder.Flushing()) return S_FALSE;  // paused, it still decodes
     return sample.packet ? m_decoder.Decode(sample.packet) : E_POINTER;
 }
 
 HRESULT DecoderInputPin::EndOfStream()
 {
-    if (m_decoder.State() == State_Stopped) return S_FALSE;  // paused, it still decodes
+    if (m_decoder.State() == State_Stopped || m_decoder.Flushing()) return S_FALSE;  // paused, it still decodes
     m_decoder.Decode(nullptr);
+    return S_OK;
+}
+
+HRESULT DecoderInputPin::BeginFlush()
+{
+    m_decoder.BeginFlush();
+    return S_OK;
+}
+
+HRESULT DecoderInputPin::EndFlush()
+{
+    m_decoder.EndFlush();
     return S_OK;
 }
 
@@ -169,6 +199,24 @@ bool DecoderOutputPin::GetMediaType(int index, MediaType* type)
     type->frameRate = in.frameRate;
     type->timeBase = AVRational{1, 10000000};
     return true;
+}
+
+HRESULT DecoderOutputPin::GetDuration(REFERENCE_TIME* duration)
+{
+    IStreamSeeking* upstream = UpstreamSeeking(m_decoder.Input());
+    if (!upstream) return E_NOTIMPL;
+    const HRESULT hr = upstream->GetDuration(duration);
+    upstream->Release();
+    return hr;
+}
+
+HRESULT DecoderOutputPin::Seek(REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed)
+{
+    IStreamSeeking* upstream = UpstreamSeeking(m_decoder.Input());
+    if (!upstream) return E_NOTIMPL;
+    const HRESULT hr = upstream->Seek(target, current, landed);
+    upstream->Release();
+    return hr;
 }
 
 HRESULT DecoderOutputPin::CompleteConnect(IPin* peer)
@@ -258,14 +306,42 @@ HRESULT AviDecompressor::Decode(const AVPacket* packet)
     return hr;
 }
 
+void AviDecompressor::BeginFlush()
+{
+    m_flushing = true;
+    if (IPin* peer = m_output->Peer()) peer->BeginFlush();
+}
+
+void AviDecompressor::EndFlush()
+{
+    if (m_codec) avcodec_flush_buffers(m_codec.get());
+    // Times stay on the stream's clock, even when the seek came before the first frame set it.
+    if (m_firstTimestamp == AV_NOPTS_VALUE) {
+        m_firstTimestamp = InputType().firstTimestamp != AV_NOPTS_VALUE ? InputType().firstTimestamp : 0;
+    }
+    m_started = false;
+    m_sentAhead = false;
+    m_flushing = false;
+    if (IPin* peer = m_output->Peer()) peer->EndFlush();
+}
+
 // The lone decoder goes first and alone: on a machine of few cores, the stream's decoder (and its
 // threads) working beside it would only slow the first picture down.
 HRESULT AviDecompressor::DecodeFirstKeyFrame(const AVPacket& packet)
 {
     if (FramePtr ahead = DecodeLoneKeyFrame(*InputType().codec, InputType().timeBase, packet)) {
-        // It is the stream's first picture, which starts at 0 however the decoder stamps it then.
+        // At the stream's start it is its first picture, which starts at 0 however the decoder
+        // stamps it then; after a seek it is the key frame moved to, at its place in the file (a
+        // decoder that holds frames back stamps its pictures with the packets that push them out,
+        // which is that place only once it has caught up).
+        const int64_t ts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+        const int64_t first = InputType().firstTimestamp != AV_NOPTS_VALUE ? InputType().firstTimestamp : 0;
+        REFERENCE_TIME start = 0;
+        if (m_firstTimestamp != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && InputType().timeBase.num > 0) {
+            start = std::max<REFERENCE_TIME>(ToReferenceTime(ts - first, InputType().timeBase), 0);
+        }
         m_sentAhead = true;
-        const HRESULT hr = Send(ahead.get(), 0, FrameDuration());
+        const HRESULT hr = Send(ahead.get(), start, start + FrameDuration());
         if (hr != S_OK) return hr;
     }
     avcodec_send_packet(m_codec.get(), &packet);

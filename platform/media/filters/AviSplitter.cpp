@@ -1,6 +1,8 @@
 #include "platform/media/filters/AviSplitter.h"
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <system_error>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,7 @@ extern "C" {
 
 #include "platform/media/filters/FilterInternal.h"
 #include "platform/media/filters/PinReaderIo.h"
+#include "platform/media/filters/StreamPlace.h"
 
 namespace {
 
@@ -41,6 +44,7 @@ MediaType TypeOfStream(const AVStream* stream)
     type.height = par->height;
     type.frameRate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     type.timeBase = stream->time_base;
+    type.firstTimestamp = stream->start_time;
     AVCodecParameters* copy = avcodec_parameters_alloc();
     if (copy && avcodec_parameters_copy(copy, par) >= 0) {
         type.codec.reset(copy, [](AVCodecParameters* p) { avcodec_parameters_free(&p); });
@@ -66,12 +70,16 @@ private:
     AviSplitter& m_splitter;
 };
 
-class SplitterOutputPin final : public BasePin {
+class SplitterOutputPin final : public BasePin, public IStreamSeeking {
 public:
-    SplitterOutputPin(BaseFilter& filter, int stream, MediaType type, std::u16string name)
-        : BasePin(filter, PINDIR_OUTPUT, std::move(name)), m_stream(stream), m_offered(std::move(type))
-    {
-    }
+    SplitterOutputPin(AviSplitter& splitter, int stream, MediaType type, std::u16string name);
+
+    HRESULT QueryInterface(REFIID iid, void** object) override { return BasePin::QueryInterface(iid, object); }
+    ULONG AddRef() override { return BasePin::AddRef(); }
+    ULONG Release() override { return BasePin::Release(); }
+    HRESULT GetDuration(REFERENCE_TIME* duration) override;
+    HRESULT Seek(REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed) override;
+
     int Stream() const { return m_stream; }
     // Pushes one packet downstream; S_OK while the receiver wants more.
     HRESULT Deliver(const AVPacket* packet)
@@ -83,6 +91,14 @@ public:
     void DeliverEndOfStream()
     {
         if (IPin* peer = Peer()) peer->EndOfStream();
+    }
+    void DeliverBeginFlush()
+    {
+        if (IPin* peer = Peer()) peer->BeginFlush();
+    }
+    void DeliverEndFlush()
+    {
+        if (IPin* peer = Peer()) peer->EndFlush();
     }
 
 protected:
@@ -101,8 +117,10 @@ protected:
         return peer->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&m_receiver));
     }
     void BreakConnect() override { SafeRelease(m_receiver); }
+    void* FindInterface(REFIID iid) override { return iid == IID_IStreamSeeking ? static_cast<IStreamSeeking*>(this) : nullptr; }
 
 private:
+    AviSplitter& m_splitter;
     const int m_stream;
     const MediaType m_offered;
     IMemInputPin* m_receiver = nullptr;  // one reference while connected
@@ -118,15 +136,20 @@ public:
     HRESULT Open(IAsyncReader* reader);
     void Close();
 
+    HRESULT Duration(int stream, REFERENCE_TIME* duration);
+    HRESULT Seek(int stream, REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed);
+
 protected:
     HRESULT OnRun(REFERENCE_TIME start) override;
     void OnStop() override;
 
 private:
     friend class ComObject<AviSplitter, BaseFilter>;
-    ~AviSplitter() override { OnStop(); Close(); }
+    ~AviSplitter() override { StopStreaming(); Close(); }
 
     void Stream() noexcept;
+    HRESULT StartStreaming();
+    void StopStreaming();
 
     PinReaderIo m_io;     // outlives m_format, which reads through it
     FormatPtr m_format;
@@ -134,7 +157,28 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stopRequested{false};
     bool m_ranBefore = false;
+    std::mutex m_seekLock;  // one seek at a time, and none against a state change
+    // Where the streaming thread starts delivering, set while it does not run.
+    Landing m_landing;
 };
+
+SplitterOutputPin::SplitterOutputPin(AviSplitter& splitter, int stream, MediaType type, std::u16string name)
+    : BasePin(splitter, PINDIR_OUTPUT, std::move(name)), m_splitter(splitter), m_stream(stream), m_offered(std::move(type))
+{
+}
+
+HRESULT SplitterOutputPin::GetDuration(REFERENCE_TIME* duration)
+{
+    if (!duration) return E_POINTER;
+    return m_splitter.Duration(m_stream, duration);
+}
+
+HRESULT SplitterOutputPin::Seek(REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed)
+{
+    if (!landed) return E_POINTER;
+    if (!IsConnected()) return VFW_E_NOT_CONNECTED;
+    return m_splitter.Seek(m_stream, target, current, landed);
+}
 
 SplitterInputPin::SplitterInputPin(AviSplitter& splitter)
     : BasePin(splitter, PINDIR_INPUT, u"input pin"), m_splitter(splitter)
@@ -195,11 +239,40 @@ void AviSplitter::Close()
     m_io.reset();
 }
 
+HRESULT AviSplitter::Duration(int stream, REFERENCE_TIME* duration)
+{
+    std::lock_guard<std::mutex> hold(m_seekLock);
+    if (!m_format || stream < 0 || stream >= static_cast<int>(m_format->nb_streams)) return VFW_E_NOT_CONNECTED;
+    return StreamDuration(*m_format, *m_format->streams[stream], duration) ? S_OK : E_NOTIMPL;
+}
+
+// On the graph's thread. The streaming thread stops first: the format context is its alone while
+// it runs, and libavformat adds to the index as it reads.
+HRESULT AviSplitter::Seek(int stream, REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed)
+{
+    std::lock_guard<std::mutex> hold(m_seekLock);
+    if (!m_format || stream < 0 || stream >= static_cast<int>(m_format->nb_streams)) return VFW_E_NOT_CONNECTED;
+    if (State() == State_Stopped) return VFW_E_WRONG_STATE;
+    m_stopRequested = true;
+    for (SplitterOutputPin* pin : m_outputs) pin->DeliverBeginFlush();
+    if (m_thread.joinable()) m_thread.join();
+    m_landing = MoveTo(*m_format, stream, target, current, landed);
+    for (SplitterOutputPin* pin : m_outputs) pin->DeliverEndFlush();
+    return StartStreaming();
+}
+
 HRESULT AviSplitter::OnRun(REFERENCE_TIME)
 {
+    std::lock_guard<std::mutex> hold(m_seekLock);
     if (!m_format) return VFW_E_NOT_CONNECTED;
     if (m_ranBefore) avformat_seek_file(m_format.get(), -1, INT64_MIN, 0, INT64_MAX, 0);
     m_ranBefore = true;
+    m_landing = Landing();
+    return StartStreaming();
+}
+
+HRESULT AviSplitter::StartStreaming()
+{
     m_stopRequested = false;
     try {
         m_thread = std::thread([this] { Stream(); });
@@ -210,6 +283,12 @@ HRESULT AviSplitter::OnRun(REFERENCE_TIME)
 }
 
 void AviSplitter::OnStop()
+{
+    std::lock_guard<std::mutex> hold(m_seekLock);
+    StopStreaming();
+}
+
+void AviSplitter::StopStreaming()
 {
     m_stopRequested = true;
     if (m_thread.joinable()) m_thread.join();
@@ -225,8 +304,14 @@ void AviSplitter::Stream() noexcept
         for (SplitterOutputPin* pin : m_outputs) {
             if (pin->IsConnected()) active.push_back(pin);
         }
+        LandingGate gate(m_landing);
+        if (gate.AtEnd()) active.clear();
         while (packet && !active.empty() && !m_stopRequested) {
             if (av_read_frame(m_format.get(), packet.get()) < 0) break;
+            if (!gate.Passes(*packet)) {
+                av_packet_unref(packet.get());
+                continue;
+            }
             for (auto it = active.begin(); it != active.end(); ++it) {
                 if ((*it)->Stream() != packet->stream_index) continue;
                 if ((*it)->Deliver(packet.get()) != S_OK) active.erase(it);

@@ -138,6 +138,16 @@ HRESULT BasePin::QueryDirection(PIN_DIRECTION* direction)
 }
 
 HRESULT BasePin::EndOfStream() { return m_direction == PINDIR_INPUT ? S_OK : E_UNEXPECTED; }
+HRESULT BasePin::BeginFlush() { return m_direction == PINDIR_INPUT ? S_OK : E_UNEXPECTED; }
+HRESULT BasePin::EndFlush() { return m_direction == PINDIR_INPUT ? S_OK : E_UNEXPECTED; }
+
+IStreamSeeking* UpstreamSeeking(const BasePin& input)
+{
+    IPin* peer = input.Peer();
+    IStreamSeeking* seeking = nullptr;
+    if (!peer || FAILED(peer->QueryInterface(IID_IStreamSeeking, reinterpret_cast<void**>(&seeking)))) return nullptr;
+    return seeking;
+}
 
 // --- BaseFilter ------------------------------------------------------------------------------
 
@@ -244,14 +254,14 @@ HRESULT BaseFilter::JoinFilterGraph(IFilterGraph* graph, LPCWSTR name)
     return S_OK;
 }
 
-void BaseFilter::NotifyEvent(long code)
+void BaseFilter::NotifyEvent(long code, LONG_PTR param1, LONG_PTR param2)
 {
     IMediaEventSink* sink = nullptr;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         sink = m_sink;
     }
-    if (sink) sink->Notify(code, 0, 0);
+    if (sink) sink->Notify(code, param1, param2);
 }
 
 BasePin* BaseFilter::AddPin(std::unique_ptr<BasePin> pin)

@@ -33,6 +33,22 @@ struct IMemInputPin : IUnknown {
     virtual HRESULT Receive(const MediaSample& sample) = 0;
 };
 
+// Seeking as it travels upstream, from a renderer's input to the filter that reads the stream:
+// served by output pins, which either carry it out (the splitter's) or pass it to their filter's
+// input's peer (a decoder's).
+inline constexpr IID IID_IStreamSeeking = {0x2b7e51c0, 0x4d1a, 0x4c38, {0x9e, 0x07, 0x61, 0xa4, 0x2f, 0x88, 0x13, 0x5d}};
+struct IStreamSeeking : IUnknown {
+    virtual HRESULT GetDuration(REFERENCE_TIME* duration) = 0;
+    // Moves to the key frame at or before `target`; when `target` is after `current` (the picture
+    // on screen), to one after `current`, or to the end of the stream when there is none. The
+    // streaming thread stops, everything downstream is flushed, and streaming starts again from
+    // there. `landed` receives the key frame's time (the duration when the stream ended).
+    virtual HRESULT Seek(REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed) = 0;
+};
+
+// The seeking of whatever feeds `input` (its peer's), with a reference; null when it has none.
+IStreamSeeking* UpstreamSeeking(const class BasePin& input);
+
 // A timestamp in `timeBase` units as REFERENCE_TIME.
 REFERENCE_TIME ToReferenceTime(std::int64_t value, AVRational timeBase);
 
@@ -59,6 +75,9 @@ public:
     HRESULT QueryPinInfo(PIN_INFO* info) override;
     HRESULT QueryDirection(PIN_DIRECTION* direction) override;
     HRESULT EndOfStream() override;
+    // Input pins take a flush and do nothing more with it; those that hold data override both.
+    HRESULT BeginFlush() override;
+    HRESULT EndFlush() override;
 
     bool IsConnected() const;
     // The connected peer, without a reference; valid while connected.
@@ -114,7 +133,7 @@ public:
 
     FILTER_STATE State() const;
     // Tells the graph about an event; ignored while the filter is in no graph.
-    void NotifyEvent(long code);
+    void NotifyEvent(long code, LONG_PTR param1 = 0, LONG_PTR param2 = 0);
 
 protected:
     explicit BaseFilter(const CLSID& clsid) : m_clsid(clsid) {}

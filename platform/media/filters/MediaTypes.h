@@ -30,6 +30,7 @@ public:
     int height = 0;
     AVRational frameRate{0, 1};  // frames per second; 0/1 when unknown
     AVRational timeBase{0, 1};   // of the stream's timestamps
+    int64_t firstTimestamp = AV_NOPTS_VALUE;  // the stream's first, which is stream time 0
     std::shared_ptr<const AVCodecParameters> codec;  // compressed streams only
     AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;     // uncompressed video only
 };

@@ -1,5 +1,7 @@
 #include "platform/media/filters/VideoRenderer.h"
 
+#include <algorithm>
+
 #include "platform/media/filters/FilterInternal.h"
 #include "platform/media/display/SdlVideoWindow.h"
 #include "platform/win/TextConversion.h"
@@ -14,6 +16,8 @@ public:
 
     HRESULT Receive(const MediaSample& sample) override;
     HRESULT EndOfStream() override;
+    HRESULT BeginFlush() override;
+    HRESULT EndFlush() override;
 
 protected:
     HRESULT CheckMediaType(const MediaType& type) override
@@ -30,7 +34,7 @@ private:
     VideoRenderer& m_renderer;
 };
 
-class VideoRenderer final : public ComObject<VideoRenderer, BaseFilter, IQualProp, IVideoWindow> {
+class VideoRenderer final : public ComObject<VideoRenderer, BaseFilter, IQualProp, IVideoWindow, IMediaSeeking> {
 public:
     VideoRenderer() : ComObject(std::in_place, CLSID_VideoRenderer) { m_input = static_cast<RendererInputPin*>(AddPin(std::make_unique<RendererInputPin>(*this))); }
 
@@ -39,7 +43,48 @@ public:
         if (iid == IID_IBaseFilter) return static_cast<IBaseFilter*>(this);
         if (iid == IID_IQualProp) return static_cast<IQualProp*>(this);
         if (iid == IID_IVideoWindow) return static_cast<IVideoWindow*>(this);
+        if (iid == IID_IMediaSeeking) return static_cast<IMediaSeeking*>(this);
         return nullptr;
+    }
+
+    // Seeking is carried out upstream; the renderer knows where the picture on screen is.
+    HRESULT GetDuration(LONGLONG* duration) override
+    {
+        if (!duration) return E_POINTER;
+        IStreamSeeking* upstream = UpstreamSeeking(*m_input);
+        if (!upstream) return E_NOTIMPL;
+        const HRESULT hr = upstream->GetDuration(duration);
+        upstream->Release();
+        return hr;
+    }
+    HRESULT GetCurrentPosition(LONGLONG* position) override
+    {
+        if (!position) return E_POINTER;
+        if (!m_window) return VFW_E_NOT_CONNECTED;
+        *position = m_window->Position();
+        return S_OK;
+    }
+    HRESULT SetPositions(LONGLONG* position, DWORD flags) override
+    {
+        if (!position) return E_POINTER;
+        if (!m_window) return VFW_E_NOT_CONNECTED;
+        if (State() == State_Stopped) return VFW_E_WRONG_STATE;
+        IStreamSeeking* upstream = UpstreamSeeking(*m_input);
+        if (!upstream) {
+            m_window->SeekEnded();
+            return E_NOTIMPL;
+        }
+        const REFERENCE_TIME current = m_window->Position();
+        const REFERENCE_TIME target = std::max<REFERENCE_TIME>(flags == SEEK_RELATIVE ? current + *position : *position, 0);
+        REFERENCE_TIME landed = target;
+        const HRESULT hr = upstream->Seek(target, current, &landed);
+        upstream->Release();
+        if (FAILED(hr)) {
+            m_window->SeekEnded();
+        } else {
+            *position = landed;
+        }
+        return hr;
     }
 
     // Paused from Stopped, the renderer is cued once it holds the first frame to show.
@@ -91,8 +136,15 @@ public:
         events.userClosed = [this] { NotifyEvent(EC_USERABORT); };
         events.failed = [this] { NotifyEvent(EC_ERRORABORT); };
         events.pauseRequested = [this] { NotifyEvent(EC_PAUSE_TOGGLE_REQUESTED); };
+        events.seekRequested = [this](REFERENCE_TIME amount, DWORD flags) {
+            NotifyEvent(EC_SEEK_REQUESTED, static_cast<LONG_PTR>(amount), static_cast<LONG_PTR>(flags));
+        };
         m_window = SdlVideoWindow::Open(type.width, type.height, PixelFormatOfSubtype(type.subtype), std::move(events));
-        return m_window ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+        if (!m_window) return VFW_E_TYPE_NOT_ACCEPTED;
+        REFERENCE_TIME duration = -1;
+        if (FAILED(GetDuration(&duration))) duration = -1;
+        m_window->SetDuration(duration);
+        return S_OK;
     }
     void CloseWindow() { m_window.reset(); }
     SdlVideoWindow* Window() const { return m_window.get(); }
@@ -115,7 +167,7 @@ protected:
 
 private:
     static constexpr int kLongestCueMs = 60000;
-    friend class ComObject<VideoRenderer, BaseFilter, IQualProp, IVideoWindow>;
+    friend class ComObject<VideoRenderer, BaseFilter, IQualProp, IVideoWindow, IMediaSeeking>;
     ~VideoRenderer() override = default;
 
     RendererInputPin* m_input;
@@ -138,6 +190,18 @@ HRESULT RendererInputPin::Receive(const MediaSample& sample)
 HRESULT RendererInputPin::EndOfStream()
 {
     if (SdlVideoWindow* window = m_renderer.Window()) window->EndOfStream();
+    return S_OK;
+}
+
+HRESULT RendererInputPin::BeginFlush()
+{
+    if (SdlVideoWindow* window = m_renderer.Window()) window->BeginFlush();
+    return S_OK;
+}
+
+HRESULT RendererInputPin::EndFlush()
+{
+    if (SdlVideoWindow* window = m_renderer.Window()) window->EndFlush();
     return S_OK;
 }
 

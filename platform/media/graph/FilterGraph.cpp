@@ -15,6 +15,7 @@
 
 #include "platform/media/graph/Enumerator.h"
 #include "platform/media/graph/GraphBasics.h"
+#include "platform/media/graph/SeekRequest.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ IBaseFilter* OwnerOf(IPin* pin)  // without a reference
 }
 
 class FilterGraph final
-    : public ComObject<FilterGraph, IGraphBuilder, IMediaControl, IMediaEvent, IMediaEventSink> {
+    : public ComObject<FilterGraph, IGraphBuilder, IMediaControl, IMediaEvent, IMediaEventSink, IMediaSeeking> {
 public:
     void* FindInterface(REFIID iid)
     {
@@ -62,6 +63,7 @@ public:
         if (iid == IID_IMediaControl) return static_cast<IMediaControl*>(this);
         if (iid == IID_IMediaEvent) return static_cast<IMediaEvent*>(this);
         if (iid == IID_IMediaEventSink) return static_cast<IMediaEventSink*>(this);
+        if (iid == IID_IMediaSeeking) return static_cast<IMediaSeeking*>(this);
         return nullptr;
     }
 
@@ -85,9 +87,13 @@ public:
     HRESULT WaitForCompletion(long timeoutMs, long* eventCode) override;
     // IMediaEventSink
     HRESULT Notify(long eventCode, LONG_PTR param1, LONG_PTR param2) override;
+    // IMediaSeeking
+    HRESULT GetDuration(LONGLONG* duration) override;
+    HRESULT GetCurrentPosition(LONGLONG* position) override;
+    HRESULT SetPositions(LONGLONG* position, DWORD flags) override;
 
 private:
-    friend class ComObject<FilterGraph, IGraphBuilder, IMediaControl, IMediaEvent, IMediaEventSink>;
+    friend class ComObject<FilterGraph, IGraphBuilder, IMediaControl, IMediaEvent, IMediaEventSink, IMediaSeeking>;
     ~FilterGraph() override;
 
     struct Member {
@@ -100,6 +106,8 @@ private:
     std::vector<IBaseFilter*> DownstreamFirst(int* renderers = nullptr) const;
     static void DisconnectAll(IBaseFilter* filter);
     void NameWindow(IBaseFilter* renderer) const;
+    // The members that seek (the renderers), each with a reference.
+    std::vector<ComPtr<IMediaSeeking>> Seekers() const;
 
     std::vector<Member> m_members;  // in the order added; touched on the caller's thread only
     FILTER_STATE m_state = State_Stopped;
@@ -112,6 +120,7 @@ private:
     int m_renderers = 0;
     int m_completions = 0;
     int m_pauseToggles = 0;  // asked for by renderers, not yet acted on
+    SeekRequest m_seekAsked;  // likewise: the moves asked for since the last one was made
     long m_endCode = 0;  // 0 while playback goes on
 };
 
@@ -411,7 +420,7 @@ HRESULT FilterGraph::WaitForCompletion(long timeoutMs, long* eventCode)
     const bool forever = timeoutMs < 0 || timeoutMs == static_cast<long>(INFINITE);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
     std::unique_lock<std::mutex> hold(m_eventLock);
-    auto woken = [&] { return m_endCode != 0 || m_pauseToggles > 0; };
+    auto woken = [&] { return m_endCode != 0 || m_pauseToggles > 0 || m_seekAsked.Pending(); };
     for (;;) {
         if (forever) {
             m_eventChanged.wait(hold, woken);
@@ -421,20 +430,27 @@ HRESULT FilterGraph::WaitForCompletion(long timeoutMs, long* eventCode)
         if (m_endCode != 0) break;
         // The state changes on this thread, the graph's owner, as every other change does.
         const bool toggle = std::exchange(m_pauseToggles, 0) % 2 == 1;
+        const SeekRequest seek = std::exchange(m_seekAsked, SeekRequest());
         hold.unlock();
         if (toggle) m_state == State_Running ? Pause() : Run();
+        if (seek.Pending()) {
+            LONGLONG position = seek.Amount();
+            SetPositions(&position, seek.Flags());  // a clip that cannot move plays on
+        }
         hold.lock();
     }
     *eventCode = m_endCode;
     return S_OK;
 }
 
-HRESULT FilterGraph::Notify(long eventCode, LONG_PTR, LONG_PTR)
+HRESULT FilterGraph::Notify(long eventCode, LONG_PTR param1, LONG_PTR param2)
 {
     std::lock_guard<std::mutex> hold(m_eventLock);
     if (m_endCode != 0) return S_OK;
     if (eventCode == EC_PAUSE_TOGGLE_REQUESTED) {
         ++m_pauseToggles;
+    } else if (eventCode == EC_SEEK_REQUESTED) {
+        m_seekAsked.Add(param1, static_cast<DWORD>(param2));
     } else if (eventCode == EC_COMPLETE) {
         if (++m_completions >= m_renderers) m_endCode = EC_COMPLETE;
     } else if (eventCode == EC_USERABORT || eventCode == EC_ERRORABORT) {
@@ -442,6 +458,61 @@ HRESULT FilterGraph::Notify(long eventCode, LONG_PTR, LONG_PTR)
     }
     m_eventChanged.notify_all();
     return S_OK;
+}
+
+std::vector<ComPtr<IMediaSeeking>> FilterGraph::Seekers() const
+{
+    std::vector<ComPtr<IMediaSeeking>> seekers;
+    for (const Member& m : m_members) {
+        ComPtr<IMediaSeeking> seeking;
+        if (SUCCEEDED(m.filter->QueryInterface(IID_IMediaSeeking, seeking.PutVoid()))) seekers.push_back(std::move(seeking));
+    }
+    return seekers;
+}
+
+// The clip's length and position are its renderer's: the first one that knows answers.
+HRESULT FilterGraph::GetDuration(LONGLONG* duration)
+{
+    if (!duration) return E_POINTER;
+    for (const ComPtr<IMediaSeeking>& seeking : Seekers()) {
+        if (SUCCEEDED(seeking->GetDuration(duration))) return S_OK;
+    }
+    return E_NOTIMPL;
+}
+
+HRESULT FilterGraph::GetCurrentPosition(LONGLONG* position)
+{
+    if (!position) return E_POINTER;
+    for (const ComPtr<IMediaSeeking>& seeking : Seekers()) {
+        if (SUCCEEDED(seeking->GetCurrentPosition(position))) return S_OK;
+    }
+    return E_NOTIMPL;
+}
+
+HRESULT FilterGraph::SetPositions(LONGLONG* position, DWORD flags)
+{
+    if (!position) return E_POINTER;
+    if (m_state == State_Stopped) return VFW_E_WRONG_STATE;
+    const std::vector<ComPtr<IMediaSeeking>> seekers = Seekers();
+    if (seekers.empty()) return E_NOTIMPL;
+    HRESULT result = S_OK;
+    LONGLONG landed = *position;
+    for (const ComPtr<IMediaSeeking>& seeking : seekers) {
+        LONGLONG wanted = *position;
+        const HRESULT hr = seeking->SetPositions(&wanted, flags);
+        if (FAILED(hr)) {
+            result = hr;
+        } else if (&seeking == &seekers.front()) {
+            landed = wanted;
+        }
+    }
+    if (SUCCEEDED(result)) {
+        *position = landed;
+        // The renderers that had completed play again, and complete again.
+        std::lock_guard<std::mutex> hold(m_eventLock);
+        if (m_endCode == 0) m_completions = 0;
+    }
+    return result;
 }
 
 }  // namespace

@@ -20,6 +20,12 @@
 //   been shown for its duration, EC_USERABORT when the user closed a renderer's window,
 //   EC_ERRORABORT when a streaming thread failed. WaitForCompletion returns on the first abort, or
 //   once every renderer has completed.
+// - Seeking (IMediaSeeking on the graph) is carried out by the filters: the graph asks its
+//   renderers, each renderer asks upstream through its input's peer, and the filter that reads
+//   the data (the splitter) stops its streaming thread, flushes every pin downstream of it
+//   (BeginFlush: whatever is queued or blocked is dropped and released; EndFlush: decoders start
+//   afresh), moves to the key frame and streams again from there. Renderers start their clock anew
+//   at the first picture after a flush.
 // - Streaming threads never let an exception escape and never hold a reference on their own filter;
 //   filters join their threads when stopped or destroyed.
 // - Names are UTF-16 (WCHAR), at most 127 units plus the terminator.
@@ -58,6 +64,10 @@ constexpr long EC_USER = 0x8000;
 // A renderer's user asked to pause or to resume (Space in its window). The graph acts on it in
 // WaitForCompletion, on the thread that owns the graph.
 constexpr long EC_PAUSE_TOGGLE_REQUESTED = EC_USER + 1;
+// A renderer's user asked to move in the clip (its keys): param1 is a time, param2 how to read it
+// (SEEK_RELATIVE or SEEK_ABSOLUTE). The graph acts on it in WaitForCompletion, as above; requests
+// that come faster than it moves are merged into one.
+constexpr long EC_SEEK_REQUESTED = EC_USER + 2;
 
 // Classes.
 inline constexpr CLSID CLSID_FilterGraph = {0xe436ebb3, 0x524f, 0x11ce, {0x9f, 0x53, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
@@ -82,6 +92,9 @@ inline constexpr IID IID_IFileSourceFilter = {0x56a868a6, 0x0ad4, 0x11ce, {0xb0,
 inline constexpr IID IID_IAsyncReader = {0x56a868aa, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
 inline constexpr IID IID_IMemInputPin = {0x56a8689d, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
 inline constexpr IID IID_IVideoWindow = {0x56a868b4, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
+// The media layer's own seeking interface (the shape of its methods is ours), on the graph manager
+// and on renderers.
+inline constexpr IID IID_IMediaSeeking = {0x6d8f2a31, 0x9c4e, 0x4b57, {0x8a, 0x21, 0x3f, 0x5e, 0x70, 0x1c, 0x9b, 0x42}};
 inline constexpr IID IID_IQualProp = {0x1bd0ecb0, 0xf8e2, 0x11ce, {0xaa, 0xc6, 0x00, 0x20, 0xaf, 0x0b, 0x99, 0xa3}};
 
 enum PIN_DIRECTION { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 };
@@ -114,6 +127,11 @@ struct IPin : IUnknown {
     virtual HRESULT QueryDirection(PIN_DIRECTION* direction) = 0;
     // Upstream tells an input pin that no more data follows.
     virtual HRESULT EndOfStream() = 0;
+    // On an input pin, from the thread that seeks (never the streaming thread): BeginFlush drops
+    // whatever the pin and those downstream of it hold and makes every push return at once, until
+    // EndFlush, which comes once the streaming thread has stopped; data after it is a new start.
+    virtual HRESULT BeginFlush() = 0;
+    virtual HRESULT EndFlush() = 0;
 };
 
 struct IEnumPins : IUnknown {
@@ -181,6 +199,26 @@ struct IMediaEventSink : IUnknown {
 
 struct IFileSourceFilter : IUnknown {
     virtual HRESULT Load(LPCWSTR fileName, const MediaType* type) = 0;
+};
+
+// How IMediaSeeking::SetPositions reads its time.
+constexpr DWORD SEEK_ABSOLUTE = 0;  // a stream time
+constexpr DWORD SEEK_RELATIVE = 1;  // a move from the picture on screen (negative: back)
+
+// Moving in a stream. Times are stream times (0 is the first picture), in REFERENCE_TIME units.
+struct IMediaSeeking : IUnknown {
+    // The stream's length; E_NOTIMPL when it cannot be known.
+    virtual HRESULT GetDuration(LONGLONG* duration) = 0;
+    // The time of the picture on screen (of the last one shown, when paused or ended).
+    virtual HRESULT GetCurrentPosition(LONGLONG* position) = 0;
+    // Moves playback to the key frame at or before the target (`*position`, read as `flags` say),
+    // flushing what is under way; the clock starts again there, and a paused graph shows the new
+    // picture and stays paused. A target after the picture on screen never lands at or before it:
+    // then the next key frame after it is taken, and without one the stream ends as at its end.
+    // On success `*position` receives where it landed (the stream's length when it ended). Fails
+    // with VFW_E_WRONG_STATE while stopped, and E_FAIL when the stream cannot move (no key frame
+    // can be found); playback then goes on as before.
+    virtual HRESULT SetPositions(LONGLONG* position, DWORD flags) = 0;
 };
 
 // Random access to a byte stream, served by a source's output pin. Safe from any thread.

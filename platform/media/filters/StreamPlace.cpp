@@ -1,0 +1,111 @@
+#include "platform/media/filters/StreamPlace.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/media/filters/FilterInternal.h"
+
+namespace {
+
+constexpr AVRational kReferenceTimeBase{1, 10000000};
+
+std::int64_t FirstTimestamp(const AVStream& stream)
+{
+    return stream.start_time != AV_NOPTS_VALUE ? stream.start_time : 0;
+}
+
+std::int64_t TimestampOf(const AVPacket& packet) { return packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts; }
+
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+
+// libavformat notes each key frame in its index as it reads past it; a file without an index (or
+// with one cut short) has one only as far as it was read. Reading on from the last key frame it
+// knows until past `until` (or to the end of the file) makes it hold every key frame up to there.
+// Only packets are read, nothing is decoded: a scan costs about what reading the file does.
+void ScanTo(AVFormatContext& format, AVStream& st, int stream, std::int64_t until)
+{
+    const int known = avformat_index_get_entries_count(&st);
+    if (known > 0 && avformat_index_get_entry(&st, known - 1)->timestamp > until) return;
+    const bool placed = known > 0 ? av_seek_frame(&format, stream, avformat_index_get_entry(&st, known - 1)->timestamp,
+                                                  AVSEEK_FLAG_BACKWARD) >= 0
+                                  : avformat_seek_file(&format, -1, INT64_MIN, 0, INT64_MAX, 0) >= 0;
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    if (!placed || !packet) return;
+    while (av_read_frame(&format, packet.get()) >= 0) {
+        const bool past = packet->stream_index == stream && TimestampOf(*packet) != AV_NOPTS_VALUE && TimestampOf(*packet) > until;
+        av_packet_unref(packet.get());
+        if (past) return;
+    }
+}
+
+}  // namespace
+
+bool LandingGate::Passes(const AVPacket& packet)
+{
+    if (m_open) return true;
+    // Whatever comes before the landing's key frame belongs to the place left (other streams' too).
+    if (packet.stream_index != m_landing.stream || !(packet.flags & AV_PKT_FLAG_KEY)) return false;
+    const std::int64_t at = TimestampOf(packet);
+    if (m_landing.after != AV_NOPTS_VALUE && (at == AV_NOPTS_VALUE || at <= m_landing.after)) return false;
+    m_open = true;
+    return true;
+}
+
+bool StreamDuration(const AVFormatContext& format, const AVStream& stream, REFERENCE_TIME* duration)
+{
+    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0 && stream.time_base.num > 0) {
+        *duration = ToReferenceTime(stream.duration, stream.time_base);
+        return true;
+    }
+    if (format.duration != AV_NOPTS_VALUE && format.duration > 0) {
+        *duration = ToReferenceTime(format.duration, AV_TIME_BASE_Q);
+        return true;
+    }
+    return false;
+}
+
+Landing MoveTo(AVFormatContext& format, int stream, REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed)
+{
+    AVStream& st = *format.streams[stream];
+    const std::int64_t first = FirstTimestamp(st);
+    auto timestampOf = [&](REFERENCE_TIME t) { return first + av_rescale_q(t, kReferenceTimeBase, st.time_base); };
+    auto timeOf = [&](std::int64_t ts) { return ToReferenceTime(ts - first, st.time_base); };
+
+    target = std::max<REFERENCE_TIME>(target, 0);
+    const bool forward = target > current;
+    const std::int64_t wanted = timestampOf(target);
+    const std::int64_t onScreen = timestampOf(current);
+    Landing landing;
+    landing.stream = stream;
+    if (forward) landing.after = onScreen;
+
+    std::int64_t seekTo = wanted;
+    bool known = false;
+    ScanTo(format, st, stream, std::max(wanted, onScreen));
+    if (avformat_index_get_entries_count(&st) > 0) {
+        int i = av_index_search_timestamp(&st, wanted, AVSEEK_FLAG_BACKWARD);
+        auto timestampAt = [&](int index) { return avformat_index_get_entry(&st, index)->timestamp; };
+        if (forward && (i < 0 || timestampAt(i) <= onScreen)) {
+            // The key frame before the target is not ahead: the next one after the picture is.
+            const int next = av_index_search_timestamp(&st, onScreen + 1, 0);
+            i = next >= 0 ? next : av_index_search_timestamp(&st, onScreen, AVSEEK_FLAG_BACKWARD);
+            known = next >= 0;
+        } else {
+            known = i >= 0;
+        }
+        if (i >= 0) seekTo = timestampAt(i);
+    }
+    if (av_seek_frame(&format, stream, seekTo, AVSEEK_FLAG_BACKWARD) < 0) {
+        known = false;
+        seekTo = first;
+        if (avformat_seek_file(&format, -1, INT64_MIN, 0, INT64_MAX, 0) < 0) {
+            landing.atEnd = true;
+            if (!StreamDuration(format, st, landed)) *landed = current;
+            return landing;
+        }
+    }
+    *landed = known ? timeOf(seekTo) : target;
+    return landing;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The numbered clips of scripts/make-clips.sh: frame N carries N in binary in eight bars of 16
+// pixels across its middle row. Reading the number back, and the clip's key frames as libavcodec
+// decodes them on its own, which the seek tests hold the graph to.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "VideoFixtures.h"
+
+// The number a recorded frame carries; -1 when it carries none (a picture of another size).
+int NumberOf(const RecordedFrame& frame);
+
+// The clip's key frames, as the file marks them, by their timestamps in the stream's time base
+// (for AVI, the place of their chunk: the order of decoding), each with the number of the frame
+// libavcodec decodes from it when the file is decoded straight; empty when it cannot be.
+std::map<std::int64_t, int> KeyFramesOf(const std::string& path);

@@ -1,0 +1,159 @@
+// Seeking through the real video renderer and its window, as a table of moves: the picture on
+// screen (the renderer's position) must come to the key frame each move lands on, paused graphs
+// must show it and stay paused, and a move past the last key frame must end playback as the end
+// does. The suite runs these under ThreadSanitizer and AddressSanitizer too, which watch the
+// streaming thread, the display thread and the graph's thread through every flush.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "VideoTestSupport.h"
+#include "support/ClipGraph.h"
+
+namespace {
+
+constexpr REFERENCE_TIME kSecond = 10000000;
+
+enum class Op { Seek, Pause, Run, QuickMoves };
+
+struct Step {
+    Op op;
+    DWORD flags = SEEK_ABSOLUTE;
+    double seconds = 0;  // Seek: the target or the move; QuickMoves: each move
+    int count = 1;       // QuickMoves: how many, one right after the other
+};
+
+struct WindowCase {
+    const char* name;
+    bool runFirst;  // false: the first step comes right after Run returns, before a picture is up
+    std::vector<Step> steps;
+    bool ends;  // the last move ends playback
+};
+
+Step SeekTo(double s) { return {Op::Seek, SEEK_ABSOLUTE, s}; }
+Step SeekBy(double s) { return {Op::Seek, SEEK_RELATIVE, s}; }
+
+const WindowCase kWindowCases[] = {
+    {"forward", true, {SeekTo(10.0)}, false},
+    {"back", true, {SeekTo(15.0), SeekBy(-5.0)}, false},
+    {"to_the_start", true, {SeekTo(12.0), SeekTo(0.0)}, false},
+    {"past_the_end", true, {SeekTo(100.0)}, false},
+    {"forward_with_no_key_frame_ahead", true, {SeekTo(18.0), SeekBy(60.0)}, true},
+    {"while_paused", true, {{Op::Pause}, SeekTo(12.0), SeekBy(-5.0), {Op::Run}}, false},
+    {"twenty_quick_moves", true, {{Op::QuickMoves, SEEK_RELATIVE, 0.5, 20}}, false},
+    {"during_the_first_frames_preroll", false, {SeekTo(7.0)}, false},
+};
+
+const char* const kWindowClips[] = {"numbered-mjpeg.avi", "numbered-msmpeg4v3.avi", "numbered-h264.avi"};
+
+class WindowSeekTest : public VideoTest, public ::testing::WithParamInterface<std::tuple<const char*, WindowCase>> {
+protected:
+    // Polls until the picture on screen is at `position`; false after a generous bound.
+    static bool WaitForPicture(ClipGraph& graph, LONGLONG position)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        LONGLONG now = -1;
+        while (std::chrono::steady_clock::now() < giveUp) {
+            if (SUCCEEDED(graph.Seeking()->GetCurrentPosition(&now)) && now == position) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ADD_FAILURE() << "the picture stayed at " << now << " instead of " << position;
+        return false;
+    }
+
+    static int Drawn(ClipGraph& graph)
+    {
+        int drawn = 0;
+        graph.Stats()->get_FramesDrawn(&drawn);
+        return drawn;
+    }
+
+    static FILTER_STATE State(ClipGraph& graph)
+    {
+        FILTER_STATE state = State_Stopped;
+        graph.Control()->GetState(0, &state);
+        return state;
+    }
+};
+
+TEST_P(WindowSeekTest, ThePictureOnScreenComesToWhereEachMoveLands)
+{
+    const std::string path = Clip(std::get<0>(GetParam()));
+    const WindowCase& c = std::get<1>(GetParam());
+    // Only the H.264 clip depends on the encoder ffmpeg was built with; any other missing is a fault.
+    if (path.find("h264") != std::string::npos) SKIP_UNLESS_MADE(path);
+    ASSERT_TRUE(std::filesystem::exists(path)) << "no clip " << path;
+    ClipGraph graph(path);
+    ASSERT_TRUE(graph.Built());
+    ASSERT_EQ(graph.Control()->Run(), S_OK);
+    if (c.runFirst) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (Drawn(graph) < 3 && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GE(Drawn(graph), 3);
+    }
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+        const Step& step = c.steps[i];
+        SCOPED_TRACE("step " + std::to_string(i));
+        switch (step.op) {
+        case Op::Pause:
+            ASSERT_EQ(graph.Control()->Pause(), S_OK);
+            break;
+        case Op::Run:
+            ASSERT_EQ(graph.Control()->Run(), S_OK);
+            break;
+        case Op::Seek:
+        case Op::QuickMoves: {
+            const bool paused = State(graph) == State_Paused;
+            LONGLONG landed = 0;
+            for (int n = 0; n < step.count; ++n) {
+                landed = static_cast<LONGLONG>(step.seconds * kSecond);
+                ASSERT_EQ(graph.Seeking()->SetPositions(&landed, step.flags), S_OK);
+            }
+            const bool last = i + 1 == c.steps.size();
+            if (last && c.ends) break;
+            ASSERT_TRUE(WaitForPicture(graph, landed));
+            if (paused) {
+                // The new picture, and nothing after it: the graph stays paused.
+                const int drawn = Drawn(graph);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                EXPECT_EQ(Drawn(graph), drawn);
+                EXPECT_EQ(State(graph), State_Paused);
+                LONGLONG still = -1;
+                graph.Seeking()->GetCurrentPosition(&still);
+                EXPECT_EQ(still, landed);
+            }
+            break;
+        }
+        }
+    }
+    long code = 0;
+    if (c.ends) {
+        EXPECT_EQ(graph.Events()->WaitForCompletion(10000, &code), S_OK);
+        EXPECT_EQ(code, EC_COMPLETE);
+    } else {
+        // Playback goes on from where it landed, unless that was the last picture.
+        LONGLONG at = 0, later = 0, duration = 0;
+        graph.Seeking()->GetCurrentPosition(&at);
+        ASSERT_EQ(graph.Seeking()->GetDuration(&duration), S_OK);
+        if (at + kSecond >= duration) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        graph.Seeking()->GetCurrentPosition(&later);
+        EXPECT_GT(later, at);
+    }
+    graph.Control()->Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, WindowSeekTest, ::testing::Combine(::testing::ValuesIn(kWindowClips), ::testing::ValuesIn(kWindowCases)),
+                         [](const auto& info) {
+                             std::string clip = std::get<0>(info.param);
+                             clip = clip.substr(9, clip.size() - 13);
+                             return clip + "_" + std::get<1>(info.param).name;
+                         });
+
+}  // namespace
