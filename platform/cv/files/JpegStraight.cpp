@@ -175,18 +175,22 @@ IplImage* DecodeJpegStraight(const char* path, int iscolor)
     } catch (...) {
         return nullptr;
     }
-    // The image is about to be written whole, most often into fresh memory (the first photo, or
-    // one larger than any before it); memory kept from an earlier image costs a few milliseconds
-    // more to go over.
-    PreferHugePages(image->imageData, static_cast<std::size_t>(image->imageSize));
-    MakePagesPresent(image->imageData, static_cast<std::size_t>(image->imageSize));
-    // Warnings count as failures: imread's way fills a damaged file's missing part in its own
-    // manner, which the module reproduces exactly.
-    if (library.decompress(decompressor.get(), file.bytes(), file.size(), reinterpret_cast<unsigned char*>(image->imageData),
-                           width, image->widthStep, height, channels == 3 ? TJPF_BGR : TJPF_GRAY,
-                           TJFLAG_STOPONWARNING) != 0) {
-        cvReleaseImage(&image);
-        return nullptr;
+    const auto size = static_cast<std::size_t>(image->imageSize);
+    bool decoded = false;
+    {
+        // Written while the program starts, when Qt may fork (OutOfChildProcesses).
+        const OutOfChildProcesses written(image->imageData, size);
+        // The image is about to be written whole, most often into fresh memory (the first photo, or
+        // one larger than any before it); memory kept from an earlier image costs a few milliseconds
+        // more to go over.
+        PreferHugePages(image->imageData, size);
+        MakePagesPresent(image->imageData, size);
+        // Warnings count as failures: imread's way fills a damaged file's missing part in its own
+        // manner, which the module reproduces exactly.
+        decoded = library.decompress(decompressor.get(), file.bytes(), file.size(),
+                                     reinterpret_cast<unsigned char*>(image->imageData), width, image->widthStep, height,
+                                     channels == 3 ? TJPF_BGR : TJPF_GRAY, TJFLAG_STOPONWARNING) == 0;
     }
+    if (!decoded) cvReleaseImage(&image);
     return image;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Every processing command allocates and frees whole images (the fresh copy of the source, the
@@ -14,14 +15,20 @@
 void KeepImageMemoryForReuse();
 
 // Memory for images about to be made, faulted in ahead while this thread would otherwise wait:
-// `bytes` of the heap, touched page by page and held; freed with this object, it stays in the
-// process (when image memory is kept for reuse, KeepImageMemoryForReuse) and the images made next
-// land on pages already there instead of faulting in their own. The touching stops early once
-// `enough` is true: what it was waiting for is there. Nothing is made for 0 bytes, when image
-// memory is not kept, or when there is no memory; never throws. For one thread at a time.
+// `copies` blocks of `bytesEach` (with the room the allocator and OpenCV's alignment add to each),
+// taken from the heap in one block, touched page by page and held; freed with this object, it stays
+// in the process (when image memory is kept for reuse, KeepImageMemoryForReuse) and the images made
+// next land on pages already there instead of faulting in their own: 0 faults instead of about
+// 17,500 for each copy of a 24-megapixel photo. The room matters when something small was allocated
+// behind the block meanwhile (another thread's 4 KiB in the main heap): the freed block then cannot
+// merge with the free top of the heap, and two copies of exactly `bytesEach` with their headers do
+// not fit in it; the second then took 72 MB of fresh memory (3.2 -> 4.1 copies of the photo
+// resident). The touching stops early once `enough` is true: what it was waiting for is there.
+// Nothing is made for 0 bytes, when image memory is not kept, or when there is no memory; never
+// throws. For one thread at a time.
 class PreparedImageMemory {
 public:
-    PreparedImageMemory(std::size_t bytes, const std::atomic<bool>& enough);
+    PreparedImageMemory(std::size_t copies, std::size_t bytesEach, const std::atomic<bool>& enough);
     ~PreparedImageMemory();
     PreparedImageMemory(const PreparedImageMemory&) = delete;
     PreparedImageMemory& operator=(const PreparedImageMemory&) = delete;
@@ -30,6 +37,33 @@ public:
 
 private:
     void* m_block = nullptr;
+};
+
+// While it lives, the whole pages inside a buffer being written are left out of any child process
+// that a thread of the program forks meanwhile; the pages it only partly covers are left as they
+// are, and the buffer is an ordinary part of the process again once this object goes (before the
+// buffer is freed: freed heap memory holds other blocks next). A fork marks every page the process
+// has as shared with the child, and each later write to such a page then faults, copying the page
+// while the child lives. Qt's accessibility connects to the session bus as the dialog is built,
+// and where no bus is running (an X session without D-Bus, a remote display, this test machine)
+// libdbus forks to launch one, 120 ms into the start: a photo decoded ahead whose 72 MB were
+// already made present then took 17,600 more faults while it was written, and its decode
+// 170-230 ms more CPU (bench/photo/run.sh, in most runs). On a desktop with a session bus nothing
+// forks and this costs two system calls. Nothing is done for a null or small buffer, or where the
+// system cannot; never throws. For a buffer no child process reads: a child of this program
+// either runs another program at once or ends.
+class OutOfChildProcesses {
+public:
+    OutOfChildProcesses(void* data, std::size_t size);
+    ~OutOfChildProcesses();
+    OutOfChildProcesses(const OutOfChildProcesses&) = delete;
+    OutOfChildProcesses& operator=(const OutOfChildProcesses&) = delete;
+
+    bool Kept() const { return m_end > m_begin; }
+
+private:
+    std::uintptr_t m_begin = 0;
+    std::uintptr_t m_end = 0;
 };
 
 // Gives the free memory the process keeps back to the system, wherever it lies in the heap: for
