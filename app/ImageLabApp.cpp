@@ -110,7 +110,7 @@ BOOL CImageLabApp::InitInstance()
     // no module; any other file loads the one it needs there and then). So they load once that
     // opening is over, one turn of the queue later: behind the paint the opening asks for. Turns
     // of the queue counted from here are not enough: the opening waits for the dialog to be on the
-    // screen (UpdateWindow) and runs the queue meanwhile, and in about one start in four the
+    // screen (UpdateWindow) and runs the queue meanwhile, and in one start in four to ten the
     // modules then loaded while the photo decoded ahead was still awaited, beside its decoding on
     // the second core. Without an event loop there is nothing to wait for.
     const auto loadModules = [this](WPARAM turns) {
