@@ -109,15 +109,20 @@ BOOL CImageLabApp::InitInstance()
     // before it appears: loading holds the dynamic loader's lock, which showing the dialog needs
     // for the libraries it loads. A file given on the command line opens first: loading the
     // modules beside its opening and first paint delayed the picture by about a third (a JPEG needs
-    // no module; any other file loads the one it needs there and then). Two turns of the queue:
-    // the first gets behind the dialog's "open the given file", the second behind the paint that
-    // the opening asks for. Without an event loop there is nothing to wait for.
-    const WPARAM turns = g_fileToOpen.empty() ? 0 : 2;
-    if (!PostThreadMessage(WM_LOAD_MODULES, turns, 0)) OnLoadModules(0, 0);
+    // no module; any other file loads the one it needs there and then). So they load once that
+    // opening is over, one turn of the queue later: behind the paint the opening asks for. Turns
+    // of the queue counted from here are not enough: the opening waits for the dialog to be on the
+    // screen (UpdateWindow) and runs the queue meanwhile, and in one start in four to ten the
+    // modules then loaded while the photo decoded ahead was still awaited, beside its decoding on
+    // the second core. Without an event loop there is nothing to wait for.
+    const auto loadModules = [this](WPARAM turns) {
+        if (!PostThreadMessage(WM_LOAD_MODULES, turns, 0)) OnLoadModules(0, 0);
+    };
+    if (g_fileToOpen.empty()) loadModules(0);
 
     {
         CImageLabDlg dlg;
-        if (!g_fileToOpen.empty()) dlg.OpenOnceShown(CString(g_fileToOpen));
+        if (!g_fileToOpen.empty()) dlg.OpenOnceShown(CString(g_fileToOpen), [&loadModules] { loadModules(1); });
         m_pMainWnd = &dlg;
         dlg.DoModal();
     }

@@ -2,6 +2,9 @@
 // The main dialog: the controls of every command, the routing of their clicks, and the
 // application icon, drawn by the dialog itself while it is minimised.
 
+#include <functional>
+#include <utility>
+
 #include "platform/mfc/Afx.h"
 #include "res/Resource.h"
 
@@ -18,8 +21,13 @@ public:
     // The list of filter names; the open command fills it after a clip.
     CListBox& FilterList() { return m_listFilters; }
 
-    // Opens `path` (absolute) once the dialog is shown, as if it had been chosen in the file box.
-    void OpenOnceShown(const CString& path) { m_strFileToOpen = path; }
+    // Opens `path` (absolute) once the dialog is shown, as if it had been chosen in the file box;
+    // `then`, when given, runs once that opening is over, whatever came of it.
+    void OpenOnceShown(const CString& path, std::function<void()> then = nullptr)
+    {
+        m_strFileToOpen = path;
+        m_afterGivenFile = std::move(then);
+    }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -48,4 +56,5 @@ private:
     CListBox m_listFilters;
     HICON m_hIcon;
     CString m_strFileToOpen;
+    std::function<void()> m_afterGivenFile;
 };

@@ -124,6 +124,11 @@ LRESULT CImageLabDlg::OnOpenGivenFile(WPARAM, LPARAM)
         UpdateWindow();
         OpenGivenFile(path);
     });
+    if (m_afterGivenFile) {
+        const std::function<void()> then = std::move(m_afterGivenFile);
+        m_afterGivenFile = nullptr;
+        then();
+    }
     return 0;
 }
 

@@ -5,11 +5,13 @@
 # everywhere, as a photo has), prints:
 #  1. Opening the photo: `morvane PHOTO` until its window "Immagine Originale" is mapped, and until
 #     it shows the picture (startup_time --painted), against `feh PHOTO` timed alike, taking turns,
-#     median of RUNS (default 5) each, and the ratios (goal <= 1.0).
+#     median of RUNS (default 5) each, and the ratios (goal <= 1.0, in every run: each run's
+#     mapped time against feh's run beside it is printed too).
 #  2. Memory: the program's peak resident set with the photo open less the program's own started
 #     without a file, in copies of the decoded picture (6000 x 4000 x 3 bytes; goal <= 3.3), and
 #     feh's whole peak beside it. Read three seconds after the window is mapped (VmHWM): the
 #     program loads its modules once a photo given at start is shown, and the figure must hold them.
+#     Each run's figure is printed too: the goal holds in every run.
 #  3. Where the time of opening goes, step by step in the program's set-up (show_bench open).
 #  4. From a processing click to the result painted, at 6000x4000 and 3840x2160: the program's image
 #     windows and OpenCV's HighGUI in the same run, each against memcpy of the picture (show_bench
@@ -67,13 +69,17 @@ picture_kb=$((6000 * 4000 * 3 / 1024))
 echo "opening a 6000x4000 JPEG of $(($(stat -c %s "$photo") / 1000)) kB until its window is mapped, and painted," \
   "median of $runs (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 each() { tr ' ' '\n' <<<"$1" | grep . | awk '{ printf "%s%.0f", (NR > 1 ? " " : ""), $1 * 1000 }'; }
-printf '  %-24s %9s %9s   %s\n' "" "mapped ms" "painted" "painted, each run"
+printf '  %-24s %9s %9s   %-32s %s\n' "" "mapped ms" "painted" "mapped, each run" "painted, each run"
 for name in morvane feh; do
-  printf '  %-24s %9.0f %9.0f   %s\n' "$name PHOTO" "$(awk -v t="${med_wall[$name]}" 'BEGIN { print t * 1000 }')" \
-    "$(awk -v t="${med_painted[$name]}" 'BEGIN { print t * 1000 }')" "$(each "${painted_wall[$name]}")"
+  printf '  %-24s %9.0f %9.0f   %-32s %s\n' "$name PHOTO" "$(awk -v t="${med_wall[$name]}" 'BEGIN { print t * 1000 }')" \
+    "$(awk -v t="${med_painted[$name]}" 'BEGIN { print t * 1000 }')" "$(each "${wall[$name]}")" "$(each "${painted_wall[$name]}")"
 done
 awk -v m="${med_wall[morvane]}" -v f="${med_wall[feh]}" -v pm="${med_painted[morvane]}" -v pf="${med_painted[feh]}" \
   'BEGIN { printf "  ratio morvane / feh: %.2f mapped, %.2f painted (goal <= 1.00)\n", m / f, pm / pf }'
+# The goal holds in every run, not only in the median: each run against feh's run beside it.
+paste -d' ' <(tr ' ' '\n' <<<"${wall[morvane]}" | grep .) <(tr ' ' '\n' <<<"${wall[feh]}" | grep .) |
+  awk '{ r = $1 / $2; if (r > worst) worst = r; s = s sprintf("%s%.2f", NR > 1 ? " " : "", r) }
+       END { printf "  mapped, run by run: %s (worst %.2f)\n", s, worst }'
 echo
 echo "memory, peak resident set (VmHWM) three seconds after the window is mapped, median of $runs"
 printf '  %-40s %6.0f MB\n' "morvane PHOTO" "$(awk -v k="${med_rss[morvane]}" 'BEGIN { print k / 1024 }')"
@@ -81,6 +87,9 @@ printf '  %-40s %6.0f MB\n' "morvane started without a file" "$(awk -v k="${med_
 printf '  %-40s %6.0f MB\n' "feh PHOTO (the whole process)" "$(awk -v k="${med_rss[feh]}" 'BEGIN { print k / 1024 }')"
 awk -v p="${med_rss[morvane]}" -v i="${med_rss[idle]}" -v c="$picture_kb" \
   'BEGIN { printf "  photo open less idle: %.2f copies of the decoded picture (%d MB each; goal <= 3.30)\n", (p - i) / c, c / 1024 }'
+paste -d' ' <(tr ' ' '\n' <<<"${rss[morvane]}" | grep .) <(tr ' ' '\n' <<<"${rss[idle]}" | grep .) |
+  awk -v c="$picture_kb" '{ r = ($1 - $2) / c; if (r > worst) worst = r; s = s sprintf("%s%.2f", NR > 1 ? " " : "", r) }
+       END { printf "  copies, run by run: %s (worst %.2f)\n", s, worst }'
 echo
 "$shower" open "$photo" 2>/dev/null
 echo

@@ -93,7 +93,7 @@ bool ImageLoadedAhead::Take(const char* path, int iscolor, IplImage** image)
         // fresh memory, two pictures' worth of page faults, is made ready on this thread while the
         // decoding finishes on the other core. Freed only once the decoding thread has trimmed
         // the heaps, it is there for the copies.
-        const PreparedImageMemory copies(m_decoded ? 0 : kCopiesAfterOpening * DecodedBytes(m_path, m_iscolor),
+        const PreparedImageMemory copies(kCopiesAfterOpening, m_decoded ? 0 : DecodedBytes(m_path, m_iscolor),
                                          m_decoded);
         m_thread.join();
     }

@@ -8,9 +8,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
-#include <vector>
 
 #include "platform/cv/files/FileDescriptor.h"
 #include "platform/cv/memory/ImageMemory.h"
@@ -55,19 +55,22 @@ public:
             info.st_size > LONG_MAX) {
             return;
         }
-        try {
-            m_bytes.resize(static_cast<std::size_t>(info.st_size));
-            m_bytes.resize(ReadAt(file.get(), 0, m_bytes.data(), m_bytes.size()));
-        } catch (const std::bad_alloc&) {
-            m_bytes.clear();
-        }
+        const auto size = static_cast<std::size_t>(info.st_size);
+        // Not cleared first: the read writes every byte kept. Its pages are made present in one
+        // call rather than faulted in one by one by the read (7.7 MB of a photo: 1,900 faults).
+        m_bytes.reset(new (std::nothrow) unsigned char[size]);
+        if (!m_bytes) return;
+        MakePagesPresent(m_bytes.get(), size);
+        m_size = ReadAt(file.get(), 0, m_bytes.get(), size);
+        if (m_size == 0) m_bytes.reset();
     }
 
-    const unsigned char* bytes() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
-    std::size_t size() const { return m_bytes.size(); }
+    const unsigned char* bytes() const { return m_bytes.get(); }
+    std::size_t size() const { return m_size; }
 
 private:
-    std::vector<unsigned char> m_bytes;
+    std::unique_ptr<unsigned char[]> m_bytes;
+    std::size_t m_size = 0;
 };
 
 class Decompressor {
@@ -175,18 +178,22 @@ IplImage* DecodeJpegStraight(const char* path, int iscolor)
     } catch (...) {
         return nullptr;
     }
-    // The image is about to be written whole, most often into fresh memory (the first photo, or
-    // one larger than any before it); memory kept from an earlier image costs a few milliseconds
-    // more to go over.
-    PreferHugePages(image->imageData, static_cast<std::size_t>(image->imageSize));
-    MakePagesPresent(image->imageData, static_cast<std::size_t>(image->imageSize));
-    // Warnings count as failures: imread's way fills a damaged file's missing part in its own
-    // manner, which the module reproduces exactly.
-    if (library.decompress(decompressor.get(), file.bytes(), file.size(), reinterpret_cast<unsigned char*>(image->imageData),
-                           width, image->widthStep, height, channels == 3 ? TJPF_BGR : TJPF_GRAY,
-                           TJFLAG_STOPONWARNING) != 0) {
-        cvReleaseImage(&image);
-        return nullptr;
+    const auto size = static_cast<std::size_t>(image->imageSize);
+    bool decoded = false;
+    {
+        // Written while the program starts, when Qt may fork (OutOfChildProcesses).
+        const OutOfChildProcesses written(image->imageData, size);
+        // The image is about to be written whole, most often into fresh memory (the first photo, or
+        // one larger than any before it); memory kept from an earlier image costs a few milliseconds
+        // more to go over.
+        PreferHugePages(image->imageData, size);
+        MakePagesPresent(image->imageData, size);
+        // Warnings count as failures: imread's way fills a damaged file's missing part in its own
+        // manner, which the module reproduces exactly.
+        decoded = library.decompress(decompressor.get(), file.bytes(), file.size(),
+                                     reinterpret_cast<unsigned char*>(image->imageData), width, image->widthStep, height,
+                                     channels == 3 ? TJPF_BGR : TJPF_GRAY, TJFLAG_STOPONWARNING) == 0;
     }
+    if (!decoded) cvReleaseImage(&image);
     return image;
 }

@@ -56,11 +56,15 @@ void KeepImageMemoryForReuse()
 #endif
 }
 
-PreparedImageMemory::PreparedImageMemory(std::size_t bytes, const std::atomic<bool>& enough)
+PreparedImageMemory::PreparedImageMemory(std::size_t copies, std::size_t bytesEach, const std::atomic<bool>& enough)
 {
 #if defined(__GLIBC__) && defined(__linux__)
     static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    if (bytes == 0 || !g_keeping || page == 0) return;
+    if (copies == 0 || bytesEach == 0 || !g_keeping || page == 0) return;
+    // Each block the copies take carries the allocator's header and, for an IplImage, OpenCV's
+    // alignment (72 bytes): a page each covers both.
+    if (bytesEach > SIZE_MAX / copies - page) return;
+    const std::size_t bytes = copies * (bytesEach + page);
     // Freed, the block joins the free top of the heap, which must not then go back at once. The
     // bound stays raised: it is what the process used at its peak anyway.
     constexpr std::size_t kSlack = 16 * 1024 * 1024;
@@ -82,7 +86,8 @@ PreparedImageMemory::PreparedImageMemory(std::size_t bytes, const std::atomic<bo
         }
     }
 #else
-    (void)bytes;
+    (void)copies;
+    (void)bytesEach;
     (void)enough;
 #endif
 }
@@ -158,6 +163,26 @@ bool MakePagesPresent(void* data, std::size_t size)
 #else
     (void)data, (void)size;
     return false;
+#endif
+}
+
+OutOfChildProcesses::OutOfChildProcesses(void* data, std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_DONTFORK)
+    std::uintptr_t begin = 0, end = 0;
+    if (size < kHugePagesFrom || !WholePages(data, size, &begin, &end)) return;
+    if (::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTFORK) != 0) return;
+    m_begin = begin;
+    m_end = end;
+#else
+    (void)data, (void)size;
+#endif
+}
+
+OutOfChildProcesses::~OutOfChildProcesses()
+{
+#if defined(__linux__) && defined(MADV_DOFORK)
+    if (Kept()) ::madvise(reinterpret_cast<void*>(m_begin), m_end - m_begin, MADV_DOFORK);
 #endif
 }
 

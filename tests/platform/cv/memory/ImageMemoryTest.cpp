@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <memory>
 #include <vector>
@@ -140,33 +147,126 @@ TEST(ImageMemory, PagesMadePresentAreFilledWithoutFaults)
     EXPECT_FALSE(MakePagesPresent(nullptr, size));
 }
 
-// Memory prepared while waiting is where the next two pictures land: they fault in almost nothing.
-// Once the wait is over, nothing more is prepared.
-TEST(ImageMemory, PicturesLandInMemoryPreparedForThem)
+// Memory prepared while waiting is where the next two pictures land, as the program makes them on
+// opening a photo (the untouched copy an IplImage, the window's a block of the picture's exact
+// size, as QImage allocates it): they fault in almost nothing and the heap does not grow by a
+// picture. That holds also when something small was allocated behind the prepared block
+// meanwhile, so that the block, freed, stays apart from the free top of the heap. Once the wait is
+// over, nothing more is prepared.
+class PreparedMemory : public testing::TestWithParam<bool> {};
+
+TEST_P(PreparedMemory, PicturesLandInMemoryPreparedForThem)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers bring their own allocator";
 #else
+    const bool pinned = GetParam();
     KeepImageMemoryForReuse();
     const CvSize size = cvSize(6000, 4000);
-    const long pages = 6000L * 4000 * 3 / 4096;
+    const std::size_t bytes = 6000 * 4000 * 3;
+    const long pages = static_cast<long>(bytes / 4096);
     const std::atomic<bool> waiting{false}, over{true};
+    // The machine's answer on huge pages is read once, as the program has it by then (the decoding
+    // asks first); read while the block is held, its leftovers would pin it.
+    PreferHugePages(nullptr, 0);
+    std::unique_ptr<char[]> pin;
     {
-        const PreparedImageMemory prepared(2 * 6000 * 4000 * 3 + 1024 * 1024, waiting);
+        const PreparedImageMemory prepared(2, bytes, waiting);
         ASSERT_TRUE(prepared.Made());
+        // Larger than any free piece of a fresh heap: taken from its top, behind the block.
+        if (pinned) pin.reset(new char[256 * 1024]());
     }
+    ASSERT_EQ(mallinfo2().keepcost >= bytes, !pinned) << "the freed block is apart from the heap's top";
+    const std::size_t heap = mallinfo2().arena;
     long before = MinorFaults();
-    const ImagePtr first = FilledImage(size);
-    const ImagePtr second = FilledImage(size);
+    const ImagePtr untouched = FilledImage(size);
+    const std::unique_ptr<char, decltype(&std::free)> windows(static_cast<char*>(std::malloc(bytes)), std::free);
+    ASSERT_TRUE(windows);
+    std::memset(windows.get(), 0x5a, bytes);
     EXPECT_LT(MinorFaults() - before, pages / 10);
+    EXPECT_LT(mallinfo2().arena - heap, bytes / 2) << "a picture outside the prepared memory";
 
     {
-        const PreparedImageMemory late(2 * 6000 * 4000 * 3 + 1024 * 1024, over);
+        const PreparedImageMemory late(2, bytes, over);
     }
     before = MinorFaults();
     const ImagePtr third = FilledImage(size);
     EXPECT_GT(MinorFaults() - before, pages / 2) << "prepared although the wait was over";
 #endif
+}
+
+INSTANTIATE_TEST_SUITE_P(BehindTheBlock, PreparedMemory, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Pinned" : "Free"; });
+
+// Writes every page of a buffer, which a child process was forked from and has ended, and counts
+// the faults.
+long FaultsWritingAfterAFork(char* buffer, std::size_t size)
+{
+    std::memset(buffer, 1, size);
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    const long before = MinorFaults();
+    std::memset(buffer, 2, size);
+    return MinorFaults() - before;
+}
+
+// A fork marks every page of the process as shared, and each later write faults: a buffer kept out
+// of child processes is written afterwards as if nothing had forked. Small pages only, as the
+// picture's memory has them where huge pages do not pay.
+TEST(ImageMemory, BufferKeptOutOfChildProcessesIsWrittenAfterAForkWithoutFaults)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory faults in as the buffer is written";
+#else
+    const std::size_t size = 16 * 1024 * 1024;
+    const long pages = static_cast<long>(size / 4096);
+    void* const mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const std::unique_ptr<void, std::function<void(void*)>> unmapped(mapped, [size](void* at) { munmap(at, size); });
+    madvise(mapped, size, MADV_NOHUGEPAGE);
+    char* const buffer = static_cast<char*>(mapped);
+    EXPECT_GT(FaultsWritingAfterAFork(buffer, size), pages / 2) << "a fork costs nothing here to begin with";
+    {
+        const OutOfChildProcesses kept(buffer, size);
+        ASSERT_TRUE(kept.Kept());
+        EXPECT_LT(FaultsWritingAfterAFork(buffer, size), 16);
+    }
+#endif
+}
+
+// What a child process forked from this one finds at `at`: the byte there; otherwise -1 when the
+// child was ended by a signal, or a sanitizer's status for its report of one.
+int ByteSeenByAChild(const char* at)
+{
+    const pid_t child = fork();
+    if (child == 0) _exit(static_cast<unsigned char>(*at));
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// While kept out, the whole pages of the buffer are missing in a child, and the pages it only
+// partly covers, which other blocks share, are not; once the keeping is over a child has all of it.
+TEST(ImageMemory, ChildProcessesLackOnlyTheWholePagesOfABufferKeptOut)
+{
+    const std::size_t size = 16 * 1024 * 1024;
+    std::unique_ptr<char[]> buffer(new char[size]);
+    std::memset(buffer.get(), 42, size);
+    const char* middle = buffer.get() + size / 2;
+    {
+        const OutOfChildProcesses kept(buffer.get() + 1, size - 2);
+        ASSERT_TRUE(kept.Kept());
+        EXPECT_NE(ByteSeenByAChild(middle), 42) << "read in a child";
+        EXPECT_EQ(ByteSeenByAChild(buffer.get()), 42) << "the first page, which it only partly covers";
+        EXPECT_EQ(ByteSeenByAChild(buffer.get() + size - 1), 42) << "the last page, likewise";
+    }
+    EXPECT_EQ(ByteSeenByAChild(middle), 42);
+    const OutOfChildProcesses small(buffer.get(), 64 * 1024);
+    EXPECT_FALSE(small.Kept()) << "a small buffer is left as it is";
+    const OutOfChildProcesses none(nullptr, size);
+    EXPECT_FALSE(none.Kept());
 }
 
 // Virtual machines whose host takes free huge-page blocks back are told from the others by their
