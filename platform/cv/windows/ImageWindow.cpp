@@ -7,24 +7,27 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/cv/windows/ScaledPicture.h"
+#include "platform/cv/windows/ViewTexts.h"
 
 namespace {
 
 // One zoom step, by key or by one notch of the wheel: four steps double the scale, near enough.
 constexpr double kZoomStep = 1.25;
-// Far enough in to see single pixels as squares of 32 screen pixels.
-constexpr double kLargestScale = 32.0;
+// Far enough in for a pixel to hold its values written at the window's font, on a screen of twice
+// the usual density too.
+constexpr double kLargestScale = 128.0;
 constexpr int kWheelNotch = 120;
 
 }  // namespace
 
-ImageWindow::ImageWindow(const QString& name) : m_name(name)
+ImageWindow::ImageWindow(const QString& name) : m_name(name), m_zoomIndicator(viewport())
 {
     // A name with Qt's placeholder "[*]" in it must still be shown as it is.
     QString title = name;
@@ -35,9 +38,11 @@ ImageWindow::ImageWindow(const QString& name) : m_name(name)
     // The dialog keeps the keyboard when a picture appears beside it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The values under the mouse follow it without a button held.
+    viewport()->setMouseTracking(true);
 }
 
-void ImageWindow::ShowPicture(const QImage& picture, const QSize& room)
+bool ImageWindow::ShowPicture(const QImage& picture, const QSize& room)
 {
     const bool newSize = picture.size() != m_pictureSize;
     m_picture = picture;
@@ -45,6 +50,7 @@ void ImageWindow::ShowPicture(const QImage& picture, const QSize& room)
     m_shown = QImage();
     m_shownScale = 0.0;
     if (newSize && !picture.isNull()) {
+        m_zoomIndicator.Hide();  // it told the zoom of the picture before
         const double ratio = devicePixelRatioF();
         const double fit = room.isEmpty() ? 1.0
                                           : std::min(room.width() * ratio / picture.width(),
@@ -60,6 +66,7 @@ void ImageWindow::ShowPicture(const QImage& picture, const QSize& room)
     }
     UpdateScrollRanges();
     viewport()->update();
+    return newSize && !picture.isNull();
 }
 
 void ImageWindow::DropPicture()
@@ -130,13 +137,80 @@ QPoint ImageWindow::PictureOffset() const
             height < view.height() ? (view.height() - height) / 2 : -verticalScrollBar()->value()};
 }
 
+PictureGeometry ImageWindow::Geometry() const
+{
+    return {m_pictureSize, m_scale, devicePixelRatioF(), PictureOffset(), viewport()->size()};
+}
+
+QPointF ImageWindow::ViewCentre() const
+{
+    return Geometry().PictureAt(QRectF(viewport()->rect()).center());
+}
+
+void ImageWindow::FollowView(double scale, const QPointF& centre)
+{
+    if (m_picture.isNull() || !(scale > 0)) return;
+    const bool zoomed = scale != m_scale;
+    m_changingView = true;
+    m_scale = scale;
+    m_fitting = std::abs(scale - FitScale()) < 1e-9;
+    UpdateScrollRanges();
+    // The scroll ranges just set say how large the view is to be, scroll bars counted.
+    const QSize view(horizontalScrollBar()->pageStep(), verticalScrollBar()->pageStep());
+    const QPoint scroll = ScrollToCentre(centre, scale, devicePixelRatioF(), view);
+    horizontalScrollBar()->setValue(scroll.x());
+    verticalScrollBar()->setValue(scroll.y());
+    m_changingView = false;
+    if (zoomed) m_zoomIndicator.Show(m_scale);
+    viewport()->update();
+    ViewChanged();
+}
+
+QString ImageWindow::ValuesAt(const QPointF& point) const
+{
+    if (m_picture.isNull()) return {};
+    const std::optional<QPoint> pixel = PixelAt(Geometry(), point);
+    if (!pixel) return {};
+    const int channels = m_picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+    const uchar* samples = m_picture.constScanLine(pixel->y()) + pixel->x() * channels;
+    return PixelValuesText(pixel->x(), pixel->y(), samples, channels);
+}
+
+bool ImageWindow::ShowsValuesInPixels()
+{
+    if (m_picture.isNull()) return false;
+    const int channels = m_picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+    return m_values.Fits(m_scale, viewport()->font(), devicePixelRatioF(), channels);
+}
+
 void ImageWindow::AddMenuAction(QAction* action)
 {
     addAction(action);  // its keys work on the window without the menu
     m_menuActions << action;
 }
 
-void ImageWindow::paintEvent(QPaintEvent*)
+bool ImageWindow::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        ShowValuesTip(help->pos(), help->globalPos());
+        return true;
+    }
+    if (event->type() == QEvent::Leave) QToolTip::hideText();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void ImageWindow::ShowValuesTip(const QPoint& point, const QPoint& global)
+{
+    const QString text = ValuesAt(point);
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+    } else {
+        QToolTip::showText(global, text, viewport());
+    }
+}
+
+void ImageWindow::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     const double ratio = devicePixelRatioF();
@@ -150,6 +224,10 @@ void ImageWindow::paintEvent(QPaintEvent*)
             m_shownCovers = visible;
         }
         if (!m_shown.isNull()) painter.drawImage(QPointF(offset) + QPointF(m_shownOrigin) / ratio, m_shown);
+        if (!m_shown.isNull() && ShowsValuesInPixels()) {
+            const PictureGeometry geometry = Geometry();
+            m_values.Paint(painter, m_picture, geometry, PixelsIn(geometry, event->rect()), viewport()->font());
+        }
     }
     QRegion background(viewport()->rect());
     if (!m_shown.isNull()) {
@@ -158,6 +236,12 @@ void ImageWindow::paintEvent(QPaintEvent*)
     }
     painter.setClipRegion(background);
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Window));
+    painter.setClipping(false);
+    if (!m_shown.isNull()) {
+        const QSize scaled = ScaledSize();
+        const QRect picture(offset, QSize(static_cast<int>(scaled.width() / ratio), static_cast<int>(scaled.height() / ratio)));
+        m_zoomIndicator.Paint(painter, picture.intersected(viewport()->rect()));
+    }
 }
 
 void ImageWindow::resizeEvent(QResizeEvent* event)
@@ -165,11 +249,18 @@ void ImageWindow::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     if (m_fitting && !m_picture.isNull()) m_scale = FitScale();
     UpdateScrollRanges();
+    ViewChanged();
 }
 
 void ImageWindow::scrollContentsBy(int, int)
 {
     viewport()->update();
+    ViewChanged();
+}
+
+void ImageWindow::ViewChanged()
+{
+    if (!m_changingView && m_onViewChanged) m_onViewChanged();
 }
 
 void ImageWindow::wheelEvent(QWheelEvent* event)
@@ -197,7 +288,11 @@ void ImageWindow::mousePressEvent(QMouseEvent* event)
 
 void ImageWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_dragging) return QAbstractScrollArea::mouseMoveEvent(event);
+    if (!m_dragging) {
+        // Once the values show, they follow the mouse from pixel to pixel at once.
+        if (QToolTip::isVisible()) ShowValuesTip(event->pos(), event->globalPos());
+        return QAbstractScrollArea::mouseMoveEvent(event);
+    }
     const QPoint moved = event->pos() - m_dragFrom;
     m_dragFrom = event->pos();
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() - moved.x());
@@ -245,11 +340,16 @@ void ImageWindow::SetScale(double scale, const QPointF& anchor)
     const double ratio = devicePixelRatioF();
     // The picture point under the anchor, which is to stay under it.
     const QPointF point = (anchor - QPointF(PictureOffset())) * ratio / m_scale;
+    const bool zoomed = scale != m_scale;
+    m_changingView = true;
     m_scale = scale;
     UpdateScrollRanges();
     horizontalScrollBar()->setValue(static_cast<int>(std::lround(point.x() * scale / ratio - anchor.x())));
     verticalScrollBar()->setValue(static_cast<int>(std::lround(point.y() * scale / ratio - anchor.y())));
+    m_changingView = false;
+    if (zoomed) m_zoomIndicator.Show(m_scale);
     viewport()->update();
+    ViewChanged();
 }
 
 void ImageWindow::UpdateScrollRanges()
