@@ -142,9 +142,17 @@ PictureGeometry ImageWindow::Geometry() const
     return {m_pictureSize, m_scale, devicePixelRatioF(), PictureOffset(), viewport()->size()};
 }
 
+QSize ImageWindow::ViewSize() const
+{
+    // Set with the scroll ranges: the view's size once the scroll bars they call for are laid
+    // out, which the viewport itself takes only later, at the next layout.
+    return {horizontalScrollBar()->pageStep(), verticalScrollBar()->pageStep()};
+}
+
 QPointF ImageWindow::ViewCentre() const
 {
-    return Geometry().PictureAt(QRectF(viewport()->rect()).center());
+    const QSize view = ViewSize();
+    return Geometry().PictureAt(QPointF(view.width(), view.height()) / 2);
 }
 
 void ImageWindow::FollowView(double scale, const QPointF& centre)
@@ -155,9 +163,7 @@ void ImageWindow::FollowView(double scale, const QPointF& centre)
     m_scale = scale;
     m_fitting = std::abs(scale - FitScale()) < 1e-9;
     UpdateScrollRanges();
-    // The scroll ranges just set say how large the view is to be, scroll bars counted.
-    const QSize view(horizontalScrollBar()->pageStep(), verticalScrollBar()->pageStep());
-    const QPoint scroll = ScrollToCentre(centre, scale, devicePixelRatioF(), view);
+    const QPoint scroll = ScrollToCentre(centre, scale, devicePixelRatioF(), ViewSize());
     horizontalScrollBar()->setValue(scroll.x());
     verticalScrollBar()->setValue(scroll.y());
     m_changingView = false;

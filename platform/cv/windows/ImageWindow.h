@@ -105,6 +105,7 @@ private:
     QSize ScaledSize() const;
     void SetScale(double scale, const QPointF& anchor);
     void UpdateScrollRanges();
+    QSize ViewSize() const;
     // The part of the scaled picture that the window shows now, in its device pixels.
     QRect VisibleScaled() const;
     bool CanPan() const;

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/platform/cv/windows/WindowTestSupport.h"
@@ -103,7 +104,10 @@ TEST_F(ImageWindowView, ZoomKeysChangeTheScaleAndNeitherTheTitleNorThePicture)
     Activate(window);
     const QImage picture = window->Picture();
     const QSize size = window->size();
-    const double fit = window->Scale();
+    // The largest scale at which the whole picture fits the screen's room.
+    const QSize room = Available().marginsRemoved(Frame()).size();
+    const double fit = std::min(room.width() / 4000.0, room.height() / 2000.0);
+    ASSERT_DOUBLE_EQ(window->Scale(), fit) << "shown first fitted";
     ASSERT_LT(fit * 1.25 * 1.25, 1.0) << "the steps below are worked out for a fit under 0.64";
 
     const struct {
@@ -133,11 +137,13 @@ TEST_F(ImageWindowView, ZoomKeysChangeTheScaleAndNeitherTheTitleNorThePicture)
 TEST_F(ImageWindowView, ZoomStopsAtActualSizeAndAtTheFit)
 {
     const QSize room = Available().marginsRemoved(Frame()).size();
-    const ImagePtr image = Quadrants(room.width() * 5 / 4, room.height() * 5 / 4);
+    const QSize picture(room.width() * 5 / 4, room.height() * 5 / 4);
+    const ImagePtr image = Quadrants(picture.width(), picture.height());
     ASSERT_TRUE(cvShowImage(kName, image.get()));
     ImageWindow* window = WindowNamed(kName);
     ASSERT_NE(window, nullptr);
-    const double fit = window->Scale();
+    const double fit = std::min(double(room.width()) / picture.width(), double(room.height()) / picture.height());
+    ASSERT_DOUBLE_EQ(window->Scale(), fit) << "shown first fitted";
     ASSERT_GT(fit, 0.5);
     ASSERT_LT(fit, 1.0);
     window->ZoomAt(2.0, QPointF(10, 10));
