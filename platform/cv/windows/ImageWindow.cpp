@@ -45,6 +45,8 @@ ImageWindow::ImageWindow(const QString& name) : m_name(name), m_zoomIndicator(vi
 bool ImageWindow::ShowPicture(const QImage& picture, const QSize& room)
 {
     const bool newSize = picture.size() != m_pictureSize;
+    // A window resized to a new picture leads no other: it is the one to take another's view.
+    m_changingView = true;
     m_picture = picture;
     m_pictureSize = picture.size();
     m_shown = QImage();
@@ -65,6 +67,7 @@ bool ImageWindow::ShowPicture(const QImage& picture, const QSize& room)
                static_cast<int>(std::ceil(scaled.height() / ratio)));
     }
     UpdateScrollRanges();
+    m_changingView = false;
     viewport()->update();
     return newSize && !picture.isNull();
 }

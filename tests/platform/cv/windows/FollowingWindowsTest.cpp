@@ -52,6 +52,7 @@ TEST_F(FollowingWindows, ZoomAndPanInEitherWindowShowTheSameRegionInTheOther)
     m_original->ZoomAt(3.0, QPointF(500, 120));
     ASSERT_EQ(m_original->Scale(), 3.0);
     ExpectSameView(m_original, m_result, "zoomed in the original");
+    EXPECT_EQ(m_result->ZoomShown(), "300 %") << "the zoom changed there too";
 
     m_result->horizontalScrollBar()->setValue(m_result->horizontalScrollBar()->value() - 211);
     m_result->verticalScrollBar()->setValue(m_result->verticalScrollBar()->value() + 97);
@@ -108,6 +109,7 @@ TEST_F(FollowingWindows, PicturesOfAnotherSizeDoNotFollowUntilTheSizesMeetAgain)
     // The result of an operation on it has its size: it comes up showing what the original shows,
     // and they follow each other again.
     ASSERT_TRUE(cvShowImage(kResult, photo.get()));
+    EXPECT_EQ(m_original->Scale(), 2.0) << "the original leads: the result is the newcomer";
     ExpectSameView(m_original, m_result, "the sizes met again");
     m_result->ZoomAt(1.25, QPointF(200, 50));
     ExpectSameView(m_original, m_result, "following again");
