@@ -94,29 +94,44 @@ void ImageWindow::PutBackPicture(const QImage& picture)
 
 void ImageWindow::ZoomIn()
 {
-    ZoomAt(kZoomStep, QRectF(viewport()->rect()).center());
+    if (m_picture.isNull()) return;
+    const double target = ZoomTarget(kZoomStep);
+    m_fitting = target == FitScale();
+    ShowAbout(target, ViewCentre());
 }
 
 void ImageWindow::ZoomOut()
 {
-    ZoomAt(1.0 / kZoomStep, QRectF(viewport()->rect()).center());
+    if (m_picture.isNull()) return;
+    const double target = ZoomTarget(1.0 / kZoomStep);
+    m_fitting = target == FitScale();
+    ShowAbout(target, ViewCentre());
 }
 
 void ImageWindow::ShowActualSize()
 {
+    if (m_picture.isNull()) return;
     m_fitting = false;
-    SetScale(1.0, QRectF(viewport()->rect()).center());
+    ShowAbout(1.0, ViewCentre());
 }
 
 void ImageWindow::FitToWindow()
 {
+    if (m_picture.isNull()) return;
     m_fitting = true;
-    SetScale(FitScale(), QRectF(viewport()->rect()).center());
+    ShowAbout(FitScale(), ViewCentre());
 }
 
 void ImageWindow::ZoomAt(double factor, const QPointF& anchor)
 {
     if (m_picture.isNull() || !(factor > 0)) return;
+    const double target = ZoomTarget(factor);
+    m_fitting = target == FitScale();
+    SetScale(target, anchor);
+}
+
+double ImageWindow::ZoomTarget(double factor) const
+{
     double target = m_scale * factor;
     // A zoom that passes 1:1 or the fitting scale stops there: both are places a user looks for.
     const double fit = FitScale();
@@ -124,9 +139,7 @@ void ImageWindow::ZoomAt(double factor, const QPointF& anchor)
         const bool passes = (m_scale < stop && target > stop) || (m_scale > stop && target < stop);
         if (passes && std::abs(std::log(stop / m_scale)) < std::abs(std::log(target / m_scale))) target = stop;
     }
-    target = std::clamp(target, std::min(fit, 1.0), kLargestScale);
-    m_fitting = target == fit;
-    SetScale(target, anchor);
+    return std::clamp(target, std::min(fit, 1.0), kLargestScale);
 }
 
 QPoint ImageWindow::PictureOffset() const
@@ -161,11 +174,18 @@ QPointF ImageWindow::ViewCentre() const
 void ImageWindow::FollowView(double scale, const QPointF& centre)
 {
     if (m_picture.isNull() || !(scale > 0)) return;
+    m_fitting = std::abs(scale - FitScale()) < 1e-9;
+    ShowAbout(scale, centre);
+}
+
+void ImageWindow::ShowAbout(double scale, const QPointF& centre)
+{
     const bool zoomed = scale != m_scale;
     m_changingView = true;
     m_scale = scale;
-    m_fitting = std::abs(scale - FitScale()) < 1e-9;
     UpdateScrollRanges();
+    // The view's middle once the scroll bars the new scale calls for are in place: a key's zoom
+    // keeps the picture point in the middle where it is, however the bars come and go.
     const QPoint scroll = ScrollToCentre(centre, scale, devicePixelRatioF(), ViewSize());
     horizontalScrollBar()->setValue(scroll.x());
     verticalScrollBar()->setValue(scroll.y());

@@ -103,7 +103,12 @@ private:
     double FitScale() const;
     // The scaled picture's size in device pixels.
     QSize ScaledSize() const;
+    // The scale a zoom by `factor` reaches: it stops at 1:1 and at the fit on its way, and stays
+    // between the whole picture and kLargestScale.
+    double ZoomTarget(double factor) const;
     void SetScale(double scale, const QPointF& anchor);
+    // Shows the picture at `scale` with picture point `centre` in the middle of the view.
+    void ShowAbout(double scale, const QPointF& centre);
     void UpdateScrollRanges();
     QSize ViewSize() const;
     // The part of the scaled picture that the window shows now, in its device pixels.

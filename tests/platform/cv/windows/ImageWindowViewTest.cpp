@@ -134,6 +134,24 @@ TEST_F(ImageWindowView, ZoomKeysChangeTheScaleAndNeitherTheTitleNorThePicture)
     ExpectWholePictureVisible(window, "fitted again");
 }
 
+// The keys zoom about the middle of the view, where the scroll bars that come with the zoom leave
+// it: a picture's middle stays in the view's middle however far in the user goes.
+TEST_F(ImageWindowView, ZoomKeysKeepThePointInTheMiddleOfTheView)
+{
+    const ImagePtr image = Quadrants(480, 360);
+    ASSERT_TRUE(cvShowImage(kName, image.get()));
+    ImageWindow* window = WindowNamed(kName);
+    ASSERT_NE(window, nullptr);
+    Activate(window);
+    for (int step = 0; step < 19; ++step) QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    ASSERT_GT(window->Scale(), 60.0);
+    const QImage shown = OnScreen(window);
+    const QPoint middle(window->viewport()->width() / 2, window->viewport()->height() / 2);
+    EXPECT_EQ(ColourAt(shown, middle.x() - 4, middle.y() - 4), QColor(0, 0, 255));
+    EXPECT_EQ(ColourAt(shown, middle.x() + 4, middle.y() - 4), QColor(0, 255, 0));
+    EXPECT_EQ(ColourAt(shown, middle.x() - 4, middle.y() + 4), QColor(255, 0, 0));
+}
+
 TEST_F(ImageWindowView, ZoomStopsAtActualSizeAndAtTheFit)
 {
     const QSize room = Available().marginsRemoved(Frame()).size();
