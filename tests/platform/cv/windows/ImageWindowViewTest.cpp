@@ -143,13 +143,20 @@ TEST_F(ImageWindowView, ZoomKeysKeepThePointInTheMiddleOfTheView)
     ImageWindow* window = WindowNamed(kName);
     ASSERT_NE(window, nullptr);
     Activate(window);
-    for (int step = 0; step < 19; ++step) QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::Key_Plus));
-    ASSERT_GT(window->Scale(), 60.0);
+    // Sixteen steps: pixels of 35 screen pixels, not yet written with their values. Each step
+    // rounds the pan to a whole screen pixel, so the middle may wander by a fraction of a pixel.
+    // Key by key, each handled to its end (the scroll bars laid out) before the next, as typed.
+    for (int step = 0; step < 16; ++step) {
+        QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::Key_Plus));
+        QApplication::processEvents();
+    }
+    ASSERT_GT(window->Scale(), 30.0);
     const QImage shown = OnScreen(window);
     const QPoint middle(window->viewport()->width() / 2, window->viewport()->height() / 2);
-    EXPECT_EQ(ColourAt(shown, middle.x() - 4, middle.y() - 4), QColor(0, 0, 255));
-    EXPECT_EQ(ColourAt(shown, middle.x() + 4, middle.y() - 4), QColor(0, 255, 0));
-    EXPECT_EQ(ColourAt(shown, middle.x() - 4, middle.y() + 4), QColor(255, 0, 0));
+    EXPECT_EQ(ColourAt(shown, middle.x() - 12, middle.y() - 12), QColor(0, 0, 255));
+    EXPECT_EQ(ColourAt(shown, middle.x() + 12, middle.y() - 12), QColor(0, 255, 0));
+    EXPECT_EQ(ColourAt(shown, middle.x() - 12, middle.y() + 12), QColor(255, 0, 0));
+    EXPECT_EQ(ColourAt(shown, middle.x() + 12, middle.y() + 12), QColor(255, 255, 255));
 }
 
 TEST_F(ImageWindowView, ZoomStopsAtActualSizeAndAtTheFit)
