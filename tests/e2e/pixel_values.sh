@@ -75,9 +75,11 @@ for quadrant in top_left top_right bottom_left bottom_right; do
   echo "ok   $quadrant: B G R ${samples[$quadrant]} read in its pixels"
 done
 
-# Back to 1:1 and rest the mouse on a pixel of the red quadrant: its tooltip names it.
+# Back to 1:1, back to work in the dialog, and rest the mouse on a pixel of the red quadrant: its
+# tooltip names it, though the image window is not the active one.
 xdotool key ctrl+1
 expect_colour "Ctrl+1, real size" "$original" 10 10 "40,200,12"
+xdotool windowactivate --sync "$dialog"
 X=$(xwininfo -id "$original" | awk '/Absolute upper-left X/ { print $NF }')
 Y=$(xwininfo -id "$original" | awk '/Absolute upper-left Y/ { print $NF }')
 xdotool mousemove $(( X + 300 )) $(( Y + 250 ))

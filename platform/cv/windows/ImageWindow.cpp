@@ -38,8 +38,10 @@ ImageWindow::ImageWindow(const QString& name) : m_name(name), m_zoomIndicator(vi
     // The dialog keeps the keyboard when a picture appears beside it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    // The values under the mouse follow it without a button held.
+    // The values under the mouse follow it without a button held, and show while the user works
+    // in the dialog: Qt gives tooltips to the active window alone unless told otherwise.
     viewport()->setMouseTracking(true);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 bool ImageWindow::ShowPicture(const QImage& picture, const QSize& room)
