@@ -31,9 +31,10 @@ original=$(wait_window "Immagine Originale")
 # The image windows place themselves beside the dialog; nothing is moved by hand.
 click_control "$dialog" "Bordi"
 result=$(wait_window "Immagine Risultante")
-# Eighteen steps of a quarter, 1.25^18: pixels of 55 screen pixels, which hold their values.
+# Ctrl+wheel over the noisy chequers at the bottom right, where the edge map has values to show:
+# eighteen notches of a quarter, 1.25^18, pixels of 55 screen pixels, which hold their values.
 xdotool windowactivate --sync "$result"
-for _ in $(seq 18); do xdotool key ctrl+plus; done
+xdotool mousemove --window "$result" 440 262 keydown ctrl click --repeat 18 --delay 40 4 keyup ctrl
 # The zoom's percent fades out; the window stays the same from then on.
 grab() { import -window "$result" "$1" 2>/dev/null; }
 settled() {
@@ -44,8 +45,7 @@ work=$(mktemp -d)
 trap 'kill $pid $wm 2>/dev/null || true; rm -rf "$work"' EXIT
 wait_until "the result window settled" settled
 # The mouse rests on a pixel of the result: its tooltip comes after the usual delay.
-eval "$(xdotool getwindowgeometry --shell "$result")"
-xdotool mousemove $(( X + WIDTH / 2 + 20 )) $(( Y + HEIGHT / 2 + 20 ))
+xdotool mousemove --window "$result" 441 263
 has_tooltip() {
   local window
   for window in $(xdotool search --onlyvisible --class morvane 2>/dev/null); do
