@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "platform/cv/windows/ScaledPicture.h"
 #include "platform/cv/windows/ViewTexts.h"
@@ -255,10 +256,7 @@ void ImageWindow::paintEvent(QPaintEvent* event)
             m_shownCovers = visible;
         }
         if (!m_shown.isNull()) painter.drawImage(QPointF(offset) + QPointF(m_shownOrigin) / ratio, m_shown);
-        if (!m_shown.isNull() && ShowsValuesInPixels()) {
-            const PictureGeometry geometry = Geometry();
-            m_values.Paint(painter, m_picture, geometry, PixelsIn(geometry, event->rect()), viewport()->font());
-        }
+        if (!m_shown.isNull()) PaintValues(painter, event->rect());
     }
     QRegion background(viewport()->rect());
     if (!m_shown.isNull()) {
@@ -272,6 +270,18 @@ void ImageWindow::paintEvent(QPaintEvent* event)
         const QSize scaled = ScaledSize();
         const QRect picture(offset, QSize(static_cast<int>(scaled.width() / ratio), static_cast<int>(scaled.height() / ratio)));
         m_zoomIndicator.Paint(painter, picture.intersected(viewport()->rect()));
+    }
+}
+
+void ImageWindow::PaintValues(QPainter& painter, const QRect& area)
+{
+    // The labels' table is made at the first paint that needs it: without memory for it, the
+    // picture goes on being painted without its values, and the paint event ends as usual.
+    try {
+        if (!ShowsValuesInPixels()) return;
+        const PictureGeometry geometry = Geometry();
+        m_values.Paint(painter, m_picture, geometry, PixelsIn(geometry, area), viewport()->font());
+    } catch (const std::exception&) {
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/cv/windows/ZoomIndicator.h"
 
 class QAction;
+class QPainter;
 
 class ImageWindow final : public QAbstractScrollArea {
 public:
@@ -115,6 +116,8 @@ private:
     QRect VisibleScaled() const;
     bool CanPan() const;
     void ShowValuesTip(const QPoint& point, const QPoint& global);
+    // Writes the values of the pixels under `area` of the view, when pixels hold them.
+    void PaintValues(QPainter& painter, const QRect& area);
     void ViewChanged();
 
     QString m_name;

@@ -189,11 +189,18 @@ protected:
     // middle of 600 x 450.
     static QRect Cell(int x, int y) { return {(600 - 8 * kCell) / 2 + kCell * x, (450 - 6 * kCell) / 2 + kCell * y, kCell, kCell}; }
 
+    // The pixel's own colour on the screen.
+    QColor Own(int x, int y) const
+    {
+        const int channels = m_image->nChannels;
+        const unsigned char* p = Row(m_image.get(), y) + channels * x;
+        return channels == 1 ? QColor(p[0], p[0], p[0]) : QColor(p[2], p[1], p[0]);
+    }
+
     // How many screen pixels inside the cell are far from the pixel's own colour: text.
     int Written(const QImage& shown, int x, int y) const
     {
-        const unsigned char* p = Row(m_image.get(), y) + 3 * x;
-        const QColor own(p[2], p[1], p[0]);
+        const QColor own = Own(x, y);
         int written = 0;
         const QRect cell = Cell(x, y);
         for (int v = cell.top(); v <= cell.bottom(); ++v) {
@@ -210,8 +217,7 @@ protected:
     // The cell's text alone: white where it is written, black elsewhere.
     QImage TextIn(const QImage& shown, int x, int y) const
     {
-        const unsigned char* p = Row(m_image.get(), y) + 3 * x;
-        const QColor own(p[2], p[1], p[0]);
+        const QColor own = Own(x, y);
         const QRect cell = Cell(x, y);
         QImage text(cell.size(), QImage::Format_Grayscale8);
         for (int v = 0; v < cell.height(); ++v) {
@@ -276,6 +282,29 @@ TEST_F(ValuesInPixels, AreWrittenInEveryPixelInAShadeThatReads)
     EXPECT_NE(TextIn(shown, 3, 0), TextIn(shown, 4, 0));
     const QRect topTwoLines(0, 0, kCell, kCell / 2);
     EXPECT_EQ(TextIn(shown, 3, 0).copy(topTwoLines), TextIn(shown, 4, 0).copy(topTwoLines));
+}
+
+TEST_F(ValuesInPixels, GreyPixelsShowTheirOneValue)
+{
+    m_image.reset(cvCreateImage(cvSize(8, 6), IPL_DEPTH_8U, 1));
+    for (int y = 0; y < 6; ++y) std::fill(Row(m_image.get(), y), Row(m_image.get(), y) + 8, 128);
+    Row(m_image.get(), 0)[0] = 200;
+    Row(m_image.get(), 0)[1] = 200;
+    Row(m_image.get(), 0)[2] = 201;
+    Row(m_image.get(), 0)[3] = 20;
+    ASSERT_TRUE(cvShowImage(kName, m_image.get()));
+    m_window->ZoomAt(kCell, QPointF(0, 0));
+    ASSERT_TRUE(m_window->ShowsValuesInPixels());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_window->ZoomShown().isEmpty(); }, 5000));
+    const QImage shown = OnScreen(m_window);
+
+    // One line: text, less of it than a colour pixel's three lines take.
+    EXPECT_GT(Written(shown, 0, 0), 10);
+    EXPECT_LT(Written(shown, 0, 0), kCell * kCell / 10);
+    EXPECT_EQ(TextIn(shown, 0, 0), TextIn(shown, 1, 0));
+    EXPECT_NE(TextIn(shown, 1, 0), TextIn(shown, 2, 0));
+    EXPECT_TRUE(DarkText(shown, Cell(0, 0), Own(0, 0)));
+    EXPECT_FALSE(DarkText(shown, Cell(3, 0), Own(3, 0)));
 }
 
 TEST_F(ValuesInPixels, NotWrittenWhilePixelsAreSmall)
