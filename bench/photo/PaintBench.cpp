@@ -5,11 +5,13 @@
 // A 4000x3000 picture of fine detail (every sample differs from its neighbours, so every label of
 // the values is drawn) in the program's image window, made the size of the screen, zoomed in from
 // its fit step by step (Ctrl+plus) until its pixels show their values. Then STEPS pan steps
-// (default 120) of 23 x 11 pixels, each the window's whole repaint, flushed and past the X
-// server (a round trip), timed one by one; and the same steps over the same region, at the same
-// zoom, without the values: the same window with a font too large for the values to fit. Prints
-// the median, the 90th percentile and the slowest step of each, and the ratio of the medians. Goals: values at most 2x,
-// a pan step with values within one 60 Hz frame (16 ms).
+// (default 120) of 23 x 11 pixels, each timed until painted, flushed and past the X server (a
+// round trip): as the window paints a pan (it moves what is shown and paints the strip
+// uncovered), and with the whole view painted anew at each step; and the same steps over the same
+// region, at the same zoom, without the values: the same window with a font too large for the
+// values to fit. Prints the median, the 90th percentile and the slowest step of each, and the
+// ratio of the whole views' medians. Goals: values at most 2x on a whole view, a pan step with
+// values within one 60 Hz frame (16 ms).
 
 #include <QApplication>
 #include <QScreen>
@@ -60,8 +62,10 @@ struct Steps {
     double median = 0, p90 = 0, slowest = 0, first = 0;
 };
 
-// Pans `steps` times from the same start, each step repainted at once and timed.
-Steps Pan(ImageWindow* window, int steps, QPoint start)
+// Pans `steps` times from the same start, each step timed until painted and past the X server:
+// as the window paints a pan (what it shows moved, the strip uncovered painted) or, with `whole`,
+// the whole view painted anew at each step.
+Steps Pan(ImageWindow* window, int steps, QPoint start, bool whole)
 {
     window->horizontalScrollBar()->setValue(start.x());
     window->verticalScrollBar()->setValue(start.y());
@@ -75,7 +79,11 @@ Steps Pan(ImageWindow* window, int steps, QPoint start)
         const auto from = Clock::now();
         window->horizontalScrollBar()->setValue(window->horizontalScrollBar()->value() + 23);
         window->verticalScrollBar()->setValue(window->verticalScrollBar()->value() + 11);
-        window->viewport()->repaint();
+        if (whole) {
+            window->viewport()->repaint();
+        } else {
+            QCoreApplication::processEvents();
+        }
         RoundTrip();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - from).count());
     }
@@ -84,6 +92,11 @@ Steps Pan(ImageWindow* window, int steps, QPoint start)
     result.p90 = times[times.size() * 9 / 10];
     result.slowest = times.back();
     return result;
+}
+
+void Print(const char* what, const Steps& steps)
+{
+    std::printf("%-34s %10.2f %10.2f %10.2f %14.2f\n", what, steps.median, steps.p90, steps.slowest, steps.first);
 }
 
 }  // namespace
@@ -121,7 +134,8 @@ int main(int argc, char** argv)
     std::printf("  about %d pixels with their values on the screen\n",
                 static_cast<int>((view.width() / scale + 1) * (view.height() / scale + 1)));
 
-    const Steps values = Pan(window, steps, start);
+    const Steps panned = Pan(window, steps, start, false);
+    const Steps whole = Pan(window, steps, start, true);
     QFont huge = window->viewport()->font();
     huge.setPointSizeF(huge.pointSizeF() * 20);
     window->viewport()->setFont(huge);
@@ -129,15 +143,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "paint_bench: the values still show\n");
         return 1;
     }
-    const Steps plain = Pan(window, steps, start);
+    const Steps pannedPlain = Pan(window, steps, start, false);
+    const Steps wholePlain = Pan(window, steps, start, true);
 
-    std::printf("%-16s %10s %10s %10s %14s\n", "", "median ms", "90 % ms", "slowest ms", "first paint ms");
-    std::printf("%-16s %10.2f %10.2f %10.2f %14.2f\n", "with values", values.median, values.p90, values.slowest, values.first);
-    std::printf("%-16s %10.2f %10.2f %10.2f %14.2f\n", "without values", plain.median, plain.p90, plain.slowest, plain.first);
-    const double ratio = values.median / plain.median;
-    std::printf("values cost %.2fx (goal <= 2)  %s\n", ratio, ratio <= 2.0 ? "ok" : "MISSED");
-    std::printf("pan step with values %.2f ms (goal <= 16)  %s\n", values.median,
-                values.median <= 16.0 ? "ok" : "MISSED");
+    std::printf("%-34s %10s %10s %10s %14s\n", "", "median ms", "90 % ms", "slowest ms", "first paint ms");
+    Print("pan step, with values", panned);
+    Print("pan step, without values", pannedPlain);
+    Print("whole view each step, with values", whole);
+    Print("whole view each step, without", wholePlain);
+    const double ratio = whole.median / wholePlain.median;
+    std::printf("values cost %.2fx on a whole view (goal <= 2)  %s\n", ratio, ratio <= 2.0 ? "ok" : "MISSED");
+    std::printf("pan step with values %.2f ms (goal <= 16)  %s\n", panned.median, panned.median <= 16.0 ? "ok" : "MISSED");
     cvDestroyAllWindows();
     return 0;
 }

@@ -293,9 +293,15 @@ void ImageWindow::resizeEvent(QResizeEvent* event)
     ViewChanged();
 }
 
-void ImageWindow::scrollContentsBy(int, int)
+void ImageWindow::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    // A pan moves what is on the screen and paints only the strip it uncovers; the zoom's percent,
+    // which stays in its corner, wants the whole view painted while it shows.
+    if (m_zoomIndicator.Text().isEmpty() && !m_changingView) {
+        viewport()->scroll(dx, dy);
+    } else {
+        viewport()->update();
+    }
     ViewChanged();
 }
 
