@@ -9,8 +9,8 @@
 // round trip): as the window paints a pan (it moves what is shown and paints the strip
 // uncovered), and with the whole view painted anew at each step; and the same steps over the same
 // region, at the same zoom, without the values: the same window with a font too large for the
-// values to fit. Prints the median, the 90th percentile and the slowest step of each, and the
-// ratio of the whole views' medians. Goals: values at most 2x on a whole view, a pan step with
+// values to fit. Prints the median, the 90th percentile and the slowest step of each, the
+// process's CPU time a step, and the ratios of the whole views' medians and CPU times. Goals: values at most 2x on a whole view, a pan step with
 // values within one 60 Hz frame (16 ms).
 
 #include <QApplication>
@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QX11Info>
 
+#include <sys/resource.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -60,7 +61,16 @@ void RoundTrip()
 
 struct Steps {
     double median = 0, p90 = 0, slowest = 0, first = 0;
+    double cpu = 0;  // the process's CPU time a step, all its threads: steadier on a busy machine
 };
+
+double CpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 // Pans `steps` times from the same start, each step timed until painted and past the X server:
 // as the window paints a pan (what it shows moved, the strip uncovered painted) or, with `whole`,
@@ -75,6 +85,7 @@ Steps Pan(ImageWindow* window, int steps, QPoint start, bool whole)
     Steps result;
     result.first = std::chrono::duration<double, std::milli>(Clock::now() - firstFrom).count();
     std::vector<double> times;
+    const double cpuFrom = CpuMs();
     for (int i = 0; i < steps; ++i) {
         const auto from = Clock::now();
         window->horizontalScrollBar()->setValue(window->horizontalScrollBar()->value() + 23);
@@ -87,6 +98,7 @@ Steps Pan(ImageWindow* window, int steps, QPoint start, bool whole)
         RoundTrip();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - from).count());
     }
+    result.cpu = (CpuMs() - cpuFrom) / steps;
     std::sort(times.begin(), times.end());
     result.median = times[times.size() / 2];
     result.p90 = times[times.size() * 9 / 10];
@@ -96,7 +108,8 @@ Steps Pan(ImageWindow* window, int steps, QPoint start, bool whole)
 
 void Print(const char* what, const Steps& steps)
 {
-    std::printf("%-34s %10.2f %10.2f %10.2f %14.2f\n", what, steps.median, steps.p90, steps.slowest, steps.first);
+    std::printf("%-34s %10.2f %10.2f %10.2f %14.2f %8.2f\n", what, steps.median, steps.p90, steps.slowest, steps.first,
+                steps.cpu);
 }
 
 }  // namespace
@@ -146,13 +159,15 @@ int main(int argc, char** argv)
     const Steps pannedPlain = Pan(window, steps, start, false);
     const Steps wholePlain = Pan(window, steps, start, true);
 
-    std::printf("%-34s %10s %10s %10s %14s\n", "", "median ms", "90 % ms", "slowest ms", "first paint ms");
+    std::printf("%-34s %10s %10s %10s %14s %8s\n", "", "median ms", "90 % ms", "slowest ms", "first paint ms", "CPU ms");
     Print("pan step, with values", panned);
     Print("pan step, without values", pannedPlain);
     Print("whole view each step, with values", whole);
     Print("whole view each step, without", wholePlain);
     const double ratio = whole.median / wholePlain.median;
-    std::printf("values cost %.2fx on a whole view (goal <= 2)  %s\n", ratio, ratio <= 2.0 ? "ok" : "MISSED");
+    const double cpuRatio = whole.cpu / wholePlain.cpu;
+    std::printf("values cost %.2fx on a whole view, %.2fx in CPU time (goal <= 2)  %s\n", ratio, cpuRatio,
+                ratio <= 2.0 ? "ok" : "MISSED");
     std::printf("pan step with values %.2f ms (goal <= 16)  %s\n", panned.median, panned.median <= 16.0 ? "ok" : "MISSED");
     cvDestroyAllWindows();
     return 0;

@@ -256,7 +256,7 @@ void ImageWindow::paintEvent(QPaintEvent* event)
             m_shownCovers = visible;
         }
         if (!m_shown.isNull()) painter.drawImage(QPointF(offset) + QPointF(m_shownOrigin) / ratio, m_shown);
-        if (!m_shown.isNull()) PaintValues(painter, event->rect());
+        if (!m_shown.isNull()) PaintValues(painter, event->region());
     }
     QRegion background(viewport()->rect());
     if (!m_shown.isNull()) {
@@ -273,14 +273,18 @@ void ImageWindow::paintEvent(QPaintEvent* event)
     }
 }
 
-void ImageWindow::PaintValues(QPainter& painter, const QRect& area)
+void ImageWindow::PaintValues(QPainter& painter, const QRegion& area)
 {
     // The labels' table is made at the first paint that needs it: without memory for it, the
     // picture goes on being painted without its values, and the paint event ends as usual.
     try {
         if (!ShowsValuesInPixels()) return;
         const PictureGeometry geometry = Geometry();
-        m_values.Paint(painter, m_picture, geometry, PixelsIn(geometry, area), viewport()->font());
+        // A pan uncovers two strips, whose bounding rectangle is the whole view: each pixel under
+        // either is written, and once (a label blended twice would darken its edges).
+        QRegion pixels;
+        for (const QRect& part : area) pixels += PixelsIn(geometry, part);
+        for (const QRect& part : pixels) m_values.Paint(painter, m_picture, geometry, part, viewport()->font());
     } catch (const std::exception&) {
     }
 }

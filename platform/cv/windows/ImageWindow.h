@@ -29,6 +29,7 @@
 
 class QAction;
 class QPainter;
+class QRegion;
 
 class ImageWindow final : public QAbstractScrollArea {
 public:
@@ -117,7 +118,7 @@ private:
     bool CanPan() const;
     void ShowValuesTip(const QPoint& point, const QPoint& global);
     // Writes the values of the pixels under `area` of the view, when pixels hold them.
-    void PaintValues(QPainter& painter, const QRect& area);
+    void PaintValues(QPainter& painter, const QRegion& area);
     void ViewChanged();
 
     QString m_name;

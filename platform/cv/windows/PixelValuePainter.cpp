@@ -25,6 +25,7 @@ void PixelValuePainter::Prepare(const QFont& font, double ratio)
     m_font = font;
     m_ratio = ratio;
     m_labels.assign(kKinds * 256 * 2, QImage());
+    m_inkTops.assign(kKinds * 256 * 2, 0);
     const QFontMetricsF metrics(font);
     m_lineHeight = metrics.height();
     m_widest = 0.0;
@@ -39,9 +40,11 @@ bool PixelValuePainter::Fits(double scale, const QFont& font, double ratio, int 
     return RoomForValues(scale, m_lineHeight * ratio, m_widest * ratio, channels);
 }
 
-const QImage& PixelValuePainter::Label(int channel, int channels, unsigned char value, bool dark)
+const QImage& PixelValuePainter::Label(int channel, int channels, unsigned char value, bool dark, int* inkTop)
 {
-    QImage& label = m_labels[(KindOf(channel, channels) * 256 + value) * 2 + (dark ? 1 : 0)];
+    const std::size_t index = (KindOf(channel, channels) * 256 + value) * 2 + (dark ? 1 : 0);
+    QImage& label = m_labels[index];
+    *inkTop = m_inkTops[index];
     if (!label.isNull()) return label;
     const QString text = PixelValueLine(channel, channels, value);
     const QFontMetricsF metrics(m_font);
@@ -51,10 +54,24 @@ const QImage& PixelValuePainter::Label(int channel, int channels, unsigned char 
     if (label.isNull()) return label;  // no memory: this line goes unwritten
     label.setDevicePixelRatio(m_ratio);
     label.fill(Qt::transparent);
-    QPainter painter(&label);
-    painter.setFont(m_font);
-    painter.setPen(dark ? QColor(0, 0, 0) : QColor(255, 255, 255));
-    painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter, text);
+    {
+        QPainter painter(&label);
+        painter.setFont(m_font);
+        painter.setPen(dark ? QColor(0, 0, 0) : QColor(255, 255, 255));
+        painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter, text);
+    }
+    // Only the rows that hold ink are kept: every paint blends the whole label, and a line's
+    // height is mostly the font's room above and below its digits.
+    int first = 0, last = label.height() - 1;
+    const auto inked = [&label](int y) {
+        const auto* row = reinterpret_cast<const QRgb*>(label.constScanLine(y));
+        return std::any_of(row, row + label.width(), [](QRgb p) { return qAlpha(p) != 0; });
+    };
+    while (first < last && !inked(first)) ++first;
+    while (last > first && !inked(last)) --last;
+    label = label.copy(0, first, label.width(), last - first + 1);
+    label.setDevicePixelRatio(m_ratio);
+    m_inkTops[index] = *inkTop = first;
     return label;
 }
 
@@ -75,11 +92,12 @@ void PixelValuePainter::Paint(QPainter& painter, const QImage& picture, const Pi
             const QPointF centre = geometry.ViewAt(QPointF(x, y)) + QPointF(cell, cell) / 2;
             double top = centre.y() - block / 2;
             for (int channel = 0; channel < channels; ++channel, top += m_lineHeight) {
-                const QImage& label = Label(channel, channels, samples[channel], dark);
+                int inkTop = 0;
+                const QImage& label = Label(channel, channels, samples[channel], dark, &inkTop);
                 if (label.isNull()) continue;
                 const double width = label.width() / geometry.ratio;
                 painter.drawImage(QPointF(OnDeviceGrid(centre.x() - width / 2, geometry.ratio),
-                                          OnDeviceGrid(top, geometry.ratio)),
+                                          OnDeviceGrid(top, geometry.ratio) + inkTop / geometry.ratio),
                                   label);
             }
         }

@@ -4,7 +4,8 @@
 // pixels and light on dark ones. Only the pixels asked for are written: a paint asks for the ones
 // it shows.
 //
-// Each line is drawn from a small picture of its text, made once for a font and a screen and kept:
+// Each line is drawn from a small picture of its text (its inked rows only), made once for a font
+// and a screen and kept:
 // a screen of values is a few thousand lines, and laying each out anew at every paint would take
 // longer than painting the picture under them.
 
@@ -31,7 +32,8 @@ public:
 private:
     // Makes the labels anew when the font or the screen changed.
     void Prepare(const QFont& font, double ratio);
-    const QImage& Label(int channel, int channels, unsigned char value, bool dark);
+    // The label of a line, and in `inkTop` how far below the line's top its first inked row is.
+    const QImage& Label(int channel, int channels, unsigned char value, bool dark, int* inkTop);
 
     QFont m_font;
     double m_ratio = 0.0;
@@ -40,4 +42,5 @@ private:
     // One label per line text and shade, made when first needed: 4 kinds of line (blue, green,
     // red, grey) x 256 values x 2 shades.
     std::vector<QImage> m_labels;
+    std::vector<int> m_inkTops;  // device pixels
 };
