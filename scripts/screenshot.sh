@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the dialog and both image windows, on an Xvfb screen of its own.
-# Builds the release program and the samples when needed. The picture shows the sample image and
-# the result of "Scanna e sbianca" on it (green bands turned white).
+# Builds the release program and the samples when needed. The picture shows the sample pattern and
+# the result of "Bordi" on it, zoomed in with the keys until each pixel shows its values (the
+# original follows), and the tooltip of the pixel under the mouse.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [[ -z "${MORVANE_SCREENSHOT_INNER:-}" ]]; then
@@ -25,12 +26,35 @@ pid=$!
 trap 'kill $pid $wm 2>/dev/null || true' EXIT
 
 dialog=$(wait_window Morvane)
-open_file "$dialog" "$root/samples/bands.bmp"
+open_file "$dialog" "$root/samples/pattern.jpg"
 original=$(wait_window "Immagine Originale")
 # The image windows place themselves beside the dialog; nothing is moved by hand.
-click_control "$dialog" "Scanna e sbianca"
+click_control "$dialog" "Bordi"
 result=$(wait_window "Immagine Risultante")
-xdotool windowactivate "$dialog" 2>/dev/null || true
+# Ctrl+wheel over the noisy chequers at the bottom right, where the edge map has values to show:
+# eighteen notches of a quarter, 1.25^18, pixels of 55 screen pixels, which hold their values.
+xdotool windowactivate --sync "$result"
+xdotool mousemove --window "$result" 440 262 keydown ctrl click --repeat 18 --delay 40 4 keyup ctrl
+# The zoom's percent fades out; the window stays the same from then on.
+grab() { import -window "$result" "$1" 2>/dev/null; }
+settled() {
+  grab "$work/a.png" && sleep 0.3 && grab "$work/b.png" &&
+    [[ $(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1) == 0 ]]
+}
+work=$(mktemp -d)
+trap 'kill $pid $wm 2>/dev/null || true; rm -rf "$work"' EXIT
+wait_until "the result window settled" settled
+# The mouse rests on a pixel of the result: its tooltip comes after the usual delay.
+xdotool mousemove --window "$result" 441 263
+has_tooltip() {
+  local window
+  for window in $(xdotool search --onlyvisible --class morvane 2>/dev/null); do
+    xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && return 0
+  done
+  return 1
+}
+wait_until "the tooltip" has_tooltip
+xdotool windowraise "$dialog"
 wait_until "the dialog painted" has_text_in "$dialog" "Apri Immagine"
 mkdir -p "$root/docs"
 import -window root "$root/docs/screenshot.png"

@@ -27,7 +27,9 @@ original=$(wait_window "Immagine Originale")
 # A picture appearing takes the keyboard from nobody: the dialog keeps it.
 dialog_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$dialog" ]]; }
 wait_until "the dialog active" dialog_active
-sleep 0.5
+# The window manager gives the keyboard, if at all, as it maps a window: once the image window is
+# mapped and shows its picture, whatever focus it was to take it has taken.
+expect_colour "the image window painted" "$original" 4 4 "0,0,255"
 dialog_active || { echo "FAIL: the image window took the keyboard from the dialog" >&2; exit 1; }
 echo "ok   the dialog keeps the keyboard"
 

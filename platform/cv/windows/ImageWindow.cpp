@@ -7,24 +7,28 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "platform/cv/windows/ScaledPicture.h"
+#include "platform/cv/windows/ViewTexts.h"
 
 namespace {
 
 // One zoom step, by key or by one notch of the wheel: four steps double the scale, near enough.
 constexpr double kZoomStep = 1.25;
-// Far enough in to see single pixels as squares of 32 screen pixels.
-constexpr double kLargestScale = 32.0;
+// Far enough in for a pixel to hold its values written at the window's font, on a screen of twice
+// the usual density too.
+constexpr double kLargestScale = 128.0;
 constexpr int kWheelNotch = 120;
 
 }  // namespace
 
-ImageWindow::ImageWindow(const QString& name) : m_name(name)
+ImageWindow::ImageWindow(const QString& name) : m_name(name), m_zoomIndicator(viewport())
 {
     // A name with Qt's placeholder "[*]" in it must still be shown as it is.
     QString title = name;
@@ -35,16 +39,23 @@ ImageWindow::ImageWindow(const QString& name) : m_name(name)
     // The dialog keeps the keyboard when a picture appears beside it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The values under the mouse follow it without a button held, and show while the user works
+    // in the dialog: Qt gives tooltips to the active window alone unless told otherwise.
+    viewport()->setMouseTracking(true);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
-void ImageWindow::ShowPicture(const QImage& picture, const QSize& room)
+bool ImageWindow::ShowPicture(const QImage& picture, const QSize& room)
 {
     const bool newSize = picture.size() != m_pictureSize;
+    // A window resized to a new picture leads no other: it is the one to take another's view.
+    m_changingView = true;
     m_picture = picture;
     m_pictureSize = picture.size();
     m_shown = QImage();
     m_shownScale = 0.0;
     if (newSize && !picture.isNull()) {
+        m_zoomIndicator.Hide();  // it told the zoom of the picture before
         const double ratio = devicePixelRatioF();
         const double fit = room.isEmpty() ? 1.0
                                           : std::min(room.width() * ratio / picture.width(),
@@ -59,7 +70,9 @@ void ImageWindow::ShowPicture(const QImage& picture, const QSize& room)
                static_cast<int>(std::ceil(scaled.height() / ratio)));
     }
     UpdateScrollRanges();
+    m_changingView = false;
     viewport()->update();
+    return newSize && !picture.isNull();
 }
 
 void ImageWindow::DropPicture()
@@ -84,29 +97,44 @@ void ImageWindow::PutBackPicture(const QImage& picture)
 
 void ImageWindow::ZoomIn()
 {
-    ZoomAt(kZoomStep, QRectF(viewport()->rect()).center());
+    if (m_picture.isNull()) return;
+    const double target = ZoomTarget(kZoomStep);
+    m_fitting = target == FitScale();
+    ShowAbout(target, ViewCentre());
 }
 
 void ImageWindow::ZoomOut()
 {
-    ZoomAt(1.0 / kZoomStep, QRectF(viewport()->rect()).center());
+    if (m_picture.isNull()) return;
+    const double target = ZoomTarget(1.0 / kZoomStep);
+    m_fitting = target == FitScale();
+    ShowAbout(target, ViewCentre());
 }
 
 void ImageWindow::ShowActualSize()
 {
+    if (m_picture.isNull()) return;
     m_fitting = false;
-    SetScale(1.0, QRectF(viewport()->rect()).center());
+    ShowAbout(1.0, ViewCentre());
 }
 
 void ImageWindow::FitToWindow()
 {
+    if (m_picture.isNull()) return;
     m_fitting = true;
-    SetScale(FitScale(), QRectF(viewport()->rect()).center());
+    ShowAbout(FitScale(), ViewCentre());
 }
 
 void ImageWindow::ZoomAt(double factor, const QPointF& anchor)
 {
     if (m_picture.isNull() || !(factor > 0)) return;
+    const double target = ZoomTarget(factor);
+    m_fitting = target == FitScale();
+    SetScale(target, anchor);
+}
+
+double ImageWindow::ZoomTarget(double factor) const
+{
     double target = m_scale * factor;
     // A zoom that passes 1:1 or the fitting scale stops there: both are places a user looks for.
     const double fit = FitScale();
@@ -114,9 +142,7 @@ void ImageWindow::ZoomAt(double factor, const QPointF& anchor)
         const bool passes = (m_scale < stop && target > stop) || (m_scale > stop && target < stop);
         if (passes && std::abs(std::log(stop / m_scale)) < std::abs(std::log(target / m_scale))) target = stop;
     }
-    target = std::clamp(target, std::min(fit, 1.0), kLargestScale);
-    m_fitting = target == fit;
-    SetScale(target, anchor);
+    return std::clamp(target, std::min(fit, 1.0), kLargestScale);
 }
 
 QPoint ImageWindow::PictureOffset() const
@@ -130,13 +156,93 @@ QPoint ImageWindow::PictureOffset() const
             height < view.height() ? (view.height() - height) / 2 : -verticalScrollBar()->value()};
 }
 
+PictureGeometry ImageWindow::Geometry() const
+{
+    return {m_pictureSize, m_scale, devicePixelRatioF(), PictureOffset(), viewport()->size()};
+}
+
+QSize ImageWindow::ViewSize() const
+{
+    // Set with the scroll ranges: the view's size once the scroll bars they call for are laid
+    // out, which the viewport itself takes only later, at the next layout.
+    return {horizontalScrollBar()->pageStep(), verticalScrollBar()->pageStep()};
+}
+
+QPointF ImageWindow::ViewCentre() const
+{
+    const QSize view = ViewSize();
+    return Geometry().PictureAt(QPointF(view.width(), view.height()) / 2);
+}
+
+void ImageWindow::FollowView(double scale, const QPointF& centre)
+{
+    if (m_picture.isNull() || !(scale > 0)) return;
+    m_fitting = std::abs(scale - FitScale()) < 1e-9;
+    ShowAbout(scale, centre);
+}
+
+void ImageWindow::ShowAbout(double scale, const QPointF& centre)
+{
+    const bool zoomed = scale != m_scale;
+    m_changingView = true;
+    m_scale = scale;
+    UpdateScrollRanges();
+    // The view's middle once the scroll bars the new scale calls for are in place: a key's zoom
+    // keeps the picture point in the middle where it is, however the bars come and go.
+    const QPoint scroll = ScrollToCentre(centre, scale, devicePixelRatioF(), ViewSize());
+    horizontalScrollBar()->setValue(scroll.x());
+    verticalScrollBar()->setValue(scroll.y());
+    m_changingView = false;
+    if (zoomed) m_zoomIndicator.Show(m_scale);
+    viewport()->update();
+    ViewChanged();
+}
+
+QString ImageWindow::ValuesAt(const QPointF& point) const
+{
+    if (m_picture.isNull()) return {};
+    const std::optional<QPoint> pixel = PixelAt(Geometry(), point);
+    if (!pixel) return {};
+    const int channels = m_picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+    const uchar* samples = m_picture.constScanLine(pixel->y()) + pixel->x() * channels;
+    return PixelValuesText(pixel->x(), pixel->y(), samples, channels);
+}
+
+bool ImageWindow::ShowsValuesInPixels()
+{
+    if (m_picture.isNull()) return false;
+    const int channels = m_picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+    return m_values.Fits(m_scale, viewport()->font(), devicePixelRatioF(), channels);
+}
+
 void ImageWindow::AddMenuAction(QAction* action)
 {
     addAction(action);  // its keys work on the window without the menu
     m_menuActions << action;
 }
 
-void ImageWindow::paintEvent(QPaintEvent*)
+bool ImageWindow::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        ShowValuesTip(help->pos(), help->globalPos());
+        return true;
+    }
+    if (event->type() == QEvent::Leave) QToolTip::hideText();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void ImageWindow::ShowValuesTip(const QPoint& point, const QPoint& global)
+{
+    const QString text = ValuesAt(point);
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+    } else {
+        QToolTip::showText(global, text, viewport());
+    }
+}
+
+void ImageWindow::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     const double ratio = devicePixelRatioF();
@@ -150,6 +256,7 @@ void ImageWindow::paintEvent(QPaintEvent*)
             m_shownCovers = visible;
         }
         if (!m_shown.isNull()) painter.drawImage(QPointF(offset) + QPointF(m_shownOrigin) / ratio, m_shown);
+        if (!m_shown.isNull()) PaintValues(painter, event->region());
     }
     QRegion background(viewport()->rect());
     if (!m_shown.isNull()) {
@@ -158,6 +265,28 @@ void ImageWindow::paintEvent(QPaintEvent*)
     }
     painter.setClipRegion(background);
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Window));
+    painter.setClipping(false);
+    if (!m_shown.isNull()) {
+        const QSize scaled = ScaledSize();
+        const QRect picture(offset, QSize(static_cast<int>(scaled.width() / ratio), static_cast<int>(scaled.height() / ratio)));
+        m_zoomIndicator.Paint(painter, picture.intersected(viewport()->rect()));
+    }
+}
+
+void ImageWindow::PaintValues(QPainter& painter, const QRegion& area)
+{
+    // The labels' table is made at the first paint that needs it: without memory for it, the
+    // picture goes on being painted without its values, and the paint event ends as usual.
+    try {
+        if (!ShowsValuesInPixels()) return;
+        const PictureGeometry geometry = Geometry();
+        // A pan uncovers two strips, whose bounding rectangle is the whole view: each pixel under
+        // either is written, and once (a label blended twice would darken its edges).
+        QRegion pixels;
+        for (const QRect& part : area) pixels += PixelsIn(geometry, part);
+        for (const QRect& part : pixels) m_values.Paint(painter, m_picture, geometry, part, viewport()->font());
+    } catch (const std::exception&) {
+    }
 }
 
 void ImageWindow::resizeEvent(QResizeEvent* event)
@@ -165,11 +294,24 @@ void ImageWindow::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     if (m_fitting && !m_picture.isNull()) m_scale = FitScale();
     UpdateScrollRanges();
+    ViewChanged();
 }
 
-void ImageWindow::scrollContentsBy(int, int)
+void ImageWindow::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    // A pan moves what is on the screen and paints only the strip it uncovers; the zoom's percent,
+    // which stays in its corner, wants the whole view painted while it shows.
+    if (m_zoomIndicator.Text().isEmpty() && !m_changingView) {
+        viewport()->scroll(dx, dy);
+    } else {
+        viewport()->update();
+    }
+    ViewChanged();
+}
+
+void ImageWindow::ViewChanged()
+{
+    if (!m_changingView && m_onViewChanged) m_onViewChanged();
 }
 
 void ImageWindow::wheelEvent(QWheelEvent* event)
@@ -197,7 +339,11 @@ void ImageWindow::mousePressEvent(QMouseEvent* event)
 
 void ImageWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_dragging) return QAbstractScrollArea::mouseMoveEvent(event);
+    if (!m_dragging) {
+        // Once the values show, they follow the mouse from pixel to pixel at once.
+        if (QToolTip::isVisible()) ShowValuesTip(event->pos(), event->globalPos());
+        return QAbstractScrollArea::mouseMoveEvent(event);
+    }
     const QPoint moved = event->pos() - m_dragFrom;
     m_dragFrom = event->pos();
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() - moved.x());
@@ -245,11 +391,16 @@ void ImageWindow::SetScale(double scale, const QPointF& anchor)
     const double ratio = devicePixelRatioF();
     // The picture point under the anchor, which is to stay under it.
     const QPointF point = (anchor - QPointF(PictureOffset())) * ratio / m_scale;
+    const bool zoomed = scale != m_scale;
+    m_changingView = true;
     m_scale = scale;
     UpdateScrollRanges();
     horizontalScrollBar()->setValue(static_cast<int>(std::lround(point.x() * scale / ratio - anchor.x())));
     verticalScrollBar()->setValue(static_cast<int>(std::lround(point.y() * scale / ratio - anchor.y())));
+    m_changingView = false;
+    if (zoomed) m_zoomIndicator.Show(m_scale);
     viewport()->update();
+    ViewChanged();
 }
 
 void ImageWindow::UpdateScrollRanges()

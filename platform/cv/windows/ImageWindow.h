@@ -4,7 +4,12 @@
 // scaled down, smoothly, to the largest size that fits. The user zooms with Ctrl+wheel, Ctrl+plus
 // and Ctrl+minus, fits with Ctrl+0, goes back to 1:1 with Ctrl+1, and pans a picture larger than
 // the window by dragging it or with the wheel. Zooming changes only what is on the screen, never
-// the picture or the title. Right-click opens the window's menu (ImageWindowMenu.h).
+// the picture or the title; a change of zoom shows its percent for a moment in a corner of the
+// picture. Right-click opens the window's menu (ImageWindowMenu.h).
+//
+// The mouse resting on the picture shows, after the usual tooltip delay, the picture pixel under
+// it and its values; zoomed in until a pixel holds them, every visible pixel shows its values
+// inside it.
 //
 // The window keeps one copy of the picture it shows and, for the screen, one copy of its visible
 // part at the current zoom, remade when the zoom or the visible part changes, not at every paint.
@@ -18,7 +23,13 @@
 
 #include <functional>
 
+#include "platform/cv/windows/PictureGeometry.h"
+#include "platform/cv/windows/PixelValuePainter.h"
+#include "platform/cv/windows/ZoomIndicator.h"
+
 class QAction;
+class QPainter;
+class QRegion;
 
 class ImageWindow final : public QAbstractScrollArea {
 public:
@@ -29,8 +40,9 @@ public:
 
     // Shows `picture` (kept, not copied again). A picture of another size than the one shown
     // before, or the first one, sizes the window to it within `room`, the largest area the window
-    // may take on its screen; a picture of the same size keeps the window, its zoom and its pan.
-    void ShowPicture(const QImage& picture, const QSize& room);
+    // may take on its screen, and true is returned; a picture of the same size keeps the window,
+    // its zoom and its pan.
+    bool ShowPicture(const QImage& picture, const QSize& room);
     // Forgets the picture, as a closed window does.
     void DropPicture();
     // Hands the picture over, so that a new one of the same size may be written into its memory,
@@ -52,6 +64,23 @@ public:
     void ZoomAt(double factor, const QPointF& anchor);
     // Where the picture's top-left corner lies in the window's own pixels (negative when panned).
     QPoint PictureOffset() const;
+    // The picture's place in the window's view now.
+    PictureGeometry Geometry() const;
+    // The picture point in the middle of the view.
+    QPointF ViewCentre() const;
+    // Shows the picture at `scale` with picture point `centre` in the middle of the view (as far
+    // as the picture reaches), as another window of a picture of this size shows it.
+    void FollowView(double scale, const QPointF& centre);
+    // Called whenever the zoom or the part of the picture shown changes.
+    void SetOnViewChanged(std::function<void()> onViewChanged) { m_onViewChanged = std::move(onViewChanged); }
+
+    // The tooltip's text for a point of the view: the pixel under it and its values, empty off the
+    // picture.
+    QString ValuesAt(const QPointF& point) const;
+    // True while pixels are large enough for their values to be written in them.
+    bool ShowsValuesInPixels();
+    // The zoom shown in the picture's corner now, empty when none is.
+    QString ZoomShown() const { return m_zoomIndicator.Text(); }
 
     // The actions of the window's menu, in its order.
     const QList<QAction*>& MenuActions() const { return m_menuActions; }
@@ -61,6 +90,7 @@ public:
     void SetOnClosed(std::function<void()> onClosed) { m_onClosed = std::move(onClosed); }
 
 protected:
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -75,11 +105,21 @@ private:
     double FitScale() const;
     // The scaled picture's size in device pixels.
     QSize ScaledSize() const;
+    // The scale a zoom by `factor` reaches: it stops at 1:1 and at the fit on its way, and stays
+    // between the whole picture and kLargestScale.
+    double ZoomTarget(double factor) const;
     void SetScale(double scale, const QPointF& anchor);
+    // Shows the picture at `scale` with picture point `centre` in the middle of the view.
+    void ShowAbout(double scale, const QPointF& centre);
     void UpdateScrollRanges();
+    QSize ViewSize() const;
     // The part of the scaled picture that the window shows now, in its device pixels.
     QRect VisibleScaled() const;
     bool CanPan() const;
+    void ShowValuesTip(const QPoint& point, const QPoint& global);
+    // Writes the values of the pixels under `area` of the view, when pixels hold them.
+    void PaintValues(QPainter& painter, const QRegion& area);
+    void ViewChanged();
 
     QString m_name;
     QImage m_picture;
@@ -93,6 +133,13 @@ private:
     double m_shownScale = 0.0;
     QRect m_shownCovers;
     QPoint m_shownOrigin;
+
+    PixelValuePainter m_values;
+    ZoomIndicator m_zoomIndicator;
+    // Set while a change of zoom is under way, which moves the scroll bars on its way: the change
+    // is told once, when done.
+    bool m_changingView = false;
+    std::function<void()> m_onViewChanged;
 
     QPoint m_dragFrom;
     bool m_dragging = false;

@@ -9,6 +9,7 @@
 
 #include "platform/cv/windows/ImageWindow.h"
 #include "platform/cv/windows/PictureSaveBox.h"
+#include "platform/cv/windows/WindowFollowing.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ QList<Entry> Entries()
 
 }  // namespace
 
-void AddImageWindowMenu(ImageWindow* window)
+void AddImageWindowMenu(ImageWindow* window, WindowFollowing* following)
 {
     for (const Entry& entry : Entries()) {
         auto* action = new QAction(QString::fromUtf8(entry.text), window);
@@ -63,4 +64,15 @@ void AddImageWindowMenu(ImageWindow* window)
             window->addAction(action);
         }
     }
+    if (!following) return;
+    auto* separator = new QAction(window);
+    separator->setSeparator(true);
+    window->AddMenuAction(separator);
+    auto* follow = new QAction(QString::fromUtf8("Sincronizza le finestre"), window);
+    follow->setCheckable(true);
+    QObject::connect(follow, &QAction::toggled, window, [following, window](bool on) {
+        RunGuarded([following, on](ImageWindow* w) { following->SetEnabled(on, w); }, window);
+    });
+    following->Add(window, follow);
+    window->AddMenuAction(follow);
 }

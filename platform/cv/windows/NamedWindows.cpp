@@ -12,6 +12,7 @@
 #include "platform/cv/windows/ImageWindow.h"
 #include "platform/cv/windows/ImageWindowMenu.h"
 #include "platform/cv/windows/PictureCopy.h"
+#include "platform/cv/windows/WindowFollowing.h"
 #include "platform/cv/windows/WindowPlacement.h"
 #include "platform/cv/windows/WindowSurroundings.h"
 
@@ -42,6 +43,8 @@ private:
     Slot* SlotOf(const ImageWindow* window);
     void PlaceBesideDialog(ImageWindow* window);
 
+    // Before the windows: they go first, and with them what it knows of them.
+    WindowFollowing m_following;
     std::map<std::string, Slot> m_windows;
 };
 
@@ -75,8 +78,9 @@ ImageWindow* WindowRegistry::Open(const std::string& name)
     slot.closed = false;
     if (!slot.window) {
         slot.window = std::make_unique<ImageWindow>(QString::fromLocal8Bit(name.c_str()));
-        AddImageWindowMenu(slot.window.get());
+        AddImageWindowMenu(slot.window.get(), &m_following);
         ImageWindow* window = slot.window.get();
+        window->SetOnViewChanged([this, window] { m_following.Follow(window); });
         window->SetOnClosed([this, window] {
             if (Slot* closed = SlotOf(window)) {
                 closed->closed = true;
@@ -92,10 +96,12 @@ void WindowRegistry::Show(ImageWindow* window, const QImage& picture)
     const QWidget* dialog = FindWorkingDialog(window);
     const QMargins frame = FrameMargins(window, dialog);
     const QRect available = AvailableArea(window->isVisible() ? window : dialog);
-    window->ShowPicture(picture, available.marginsRemoved(frame).size());
-    if (window->isVisible()) return;
-    PlaceBesideDialog(window);
-    window->show();
+    const bool newSize = window->ShowPicture(picture, available.marginsRemoved(frame).size());
+    if (!window->isVisible()) {
+        PlaceBesideDialog(window);
+        window->show();
+    }
+    if (newSize) m_following.Join(window);
 }
 
 void WindowRegistry::PlaceBesideDialog(ImageWindow* window)
@@ -112,7 +118,7 @@ void WindowRegistry::PlaceBesideDialog(ImageWindow* window)
         if (shown && shown != window && shown->isVisible()) taken << shown->frameGeometry();
     }
     const QSize size = window->size().grownBy(frame);
-    window->move(PlaceBeside(dialog->frameGeometry(), size, AvailableArea(dialog), taken));
+    window->move(PlaceBeside(dialog->frameGeometry(), size, AvailableArea(dialog), taken, ControlsOnScreen(dialog)));
 }
 
 void WindowRegistry::Destroy(const std::string& name)

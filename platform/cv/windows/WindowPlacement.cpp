@@ -1,6 +1,7 @@
 #include "platform/cv/windows/WindowPlacement.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -73,9 +74,54 @@ QPoint ClampInside(QPoint corner, const QSize& size, const QRect& available)
     return corner;
 }
 
+long long Area(const QRect& rect)
+{
+    return rect.isEmpty() ? 0 : static_cast<long long>(rect.width()) * rect.height();
+}
+
+// What a place costs the user when every place covers something: first the number of the
+// dialog's controls it hides any part of (a button half hidden is as hard to press), then how much
+// of them, then how much of the other windows.
+std::tuple<int, long long, long long> Cost(const QRect& place, const QVector<QRect>& controls,
+                                          const QVector<QRect>& taken)
+{
+    int hidden = 0;
+    long long hiddenArea = 0;
+    for (const QRect& control : controls) {
+        const QRect covered = control.intersected(place);
+        if (covered.isEmpty()) continue;
+        ++hidden;
+        hiddenArea += Area(covered);
+    }
+    long long windowsArea = 0;
+    for (const QRect& window : taken) windowsArea += Area(window.intersected(place));
+    return {hidden, hiddenArea, windowsArea};
+}
+
+// Where to try a window that fits nowhere free: against each edge of the screen, of the dialog and
+// of each control, along both axes.
+QVector<QPoint> FallbackCorners(const QRect& dialog, const QSize& size, const QRect& available,
+                                const QVector<QRect>& controls)
+{
+    QVector<int> xs{available.left(), available.right() + 1 - size.width(), dialog.left(),
+                    dialog.right() + 1 + kGap, dialog.left() - kGap - size.width()};
+    QVector<int> ys{available.top(), available.bottom() + 1 - size.height(), dialog.top(),
+                    dialog.bottom() + 1 + kGap, dialog.top() - kGap - size.height()};
+    for (const QRect& control : controls) {
+        xs << control.right() + 1 + kGap << control.left() - kGap - size.width();
+        ys << control.bottom() + 1 + kGap << control.top() - kGap - size.height();
+    }
+    QVector<QPoint> corners;
+    for (int y : ys) {
+        for (int x : xs) corners << ClampInside(QPoint(x, y), size, available);
+    }
+    return corners;
+}
+
 }  // namespace
 
-QPoint PlaceBeside(const QRect& dialog, const QSize& size, const QRect& available, const QVector<QRect>& taken)
+QPoint PlaceBeside(const QRect& dialog, const QSize& size, const QRect& available, const QVector<QRect>& taken,
+                   const QVector<QRect>& controls)
 {
     const Side sides[] = {Side::Right, Side::Left, Side::Below, Side::Above};
     for (Side side : sides) {
@@ -90,5 +136,14 @@ QPoint PlaceBeside(const QRect& dialog, const QSize& size, const QRect& availabl
         return Room(a, dialog, available) < Room(b, dialog, available);
     });
     const int along = Vertical(roomiest) ? dialog.top() : dialog.left();
-    return ClampInside(At(roomiest, AcrossPosition(roomiest, dialog, size), along), size, available);
+    QPoint best = ClampInside(At(roomiest, AcrossPosition(roomiest, dialog, size), along), size, available);
+    auto bestCost = Cost(QRect(best, size), controls, taken);
+    for (const QPoint& corner : FallbackCorners(dialog, size, available, controls)) {
+        const auto cost = Cost(QRect(corner, size), controls, taken);
+        if (cost < bestCost) {
+            best = corner;
+            bestCost = cost;
+        }
+    }
+    return best;
 }

@@ -36,6 +36,17 @@ QWidget* FindWorkingDialog(const QWidget* except)
     return nullptr;
 }
 
+QVector<QRect> ControlsOnScreen(const QWidget* dialog)
+{
+    QVector<QRect> controls;
+    if (!dialog) return controls;
+    for (const QWidget* child : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || !child->isVisible()) continue;
+        controls << QRect(child->mapToGlobal(QPoint(0, 0)), child->size());
+    }
+    return controls;
+}
+
 QMargins FrameMargins(const QWidget* window, const QWidget* example)
 {
     if (window && window->isVisible()) return MarginsOf(window);

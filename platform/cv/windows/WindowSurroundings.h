@@ -13,6 +13,10 @@ class QWidget;
 // top-level dialog. Message boxes, file boxes and `except` do not count. Null when there is none.
 QWidget* FindWorkingDialog(const QWidget* except);
 
+// Where the controls of `dialog` (its buttons, lists, labels: the widgets laid on it) lie on the
+// screen: what a window placed over the dialog should hide as little of as it can.
+QVector<QRect> ControlsOnScreen(const QWidget* dialog);
+
 // The window manager's frame around `window`'s area: its own once it has one on the screen, else
 // that of `example` (a window already framed), else none.
 QMargins FrameMargins(const QWidget* window, const QWidget* example);

@@ -75,31 +75,38 @@ void TypeAndAccept(QFileDialog& box, const QString& path)
 
 TEST_F(ImageWindowMenu, EntriesAndKeysInItalian)
 {
+    // "[x]" marks an entry with a check, "[ ]" one without; a separator has no text.
     const struct {
         const char* text;
         QKeySequence keys;
+        const char* check;
     } expected[] = {
-        {"Salva immagine...", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {"Copia immagine", QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {"Dimensione reale", QKeySequence(Qt::CTRL | Qt::Key_1)},
-        {"Adatta alla finestra", QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {"Salva immagine...", QKeySequence(Qt::CTRL | Qt::Key_S), ""},
+        {"Copia immagine", QKeySequence(Qt::CTRL | Qt::Key_C), ""},
+        {"Dimensione reale", QKeySequence(Qt::CTRL | Qt::Key_1), ""},
+        {"Adatta alla finestra", QKeySequence(Qt::CTRL | Qt::Key_0), ""},
+        {"", QKeySequence(), ""},
+        {"Sincronizza le finestre", QKeySequence(), "[x]"},
     };
     // What the right click opens.
     QStringList shown;
     QTimer::singleShot(0, [&shown] {
         QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr) << "no menu came";
-        for (QAction* action : menu->actions()) shown << action->text() + QLatin1Char('|') + action->shortcut().toString();
+        for (QAction* action : menu->actions()) {
+            const QString check = !action->isCheckable() ? QString() : action->isChecked() ? "[x]" : "[ ]";
+            shown << action->text() + QLatin1Char('|') + action->shortcut().toString() + check;
+        }
         menu->close();
     });
     const QPoint at(5, 5);
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, m_window->viewport()->mapToGlobal(at));
     QApplication::sendEvent(m_window->viewport(), &click);
 
-    ASSERT_EQ(shown.size(), static_cast<int>(std::size(expected)));
+    ASSERT_EQ(shown.size(), static_cast<int>(std::size(expected))) << shown.join(", ").toStdString();
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(shown[static_cast<int>(i)],
-                  QString::fromUtf8(expected[i].text) + QLatin1Char('|') + expected[i].keys.toString());
+        EXPECT_EQ(shown[static_cast<int>(i)], QString::fromUtf8(expected[i].text) + QLatin1Char('|') +
+                                                  expected[i].keys.toString() + QLatin1String(expected[i].check));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/platform/cv/windows/WindowTestSupport.h"
@@ -103,7 +104,10 @@ TEST_F(ImageWindowView, ZoomKeysChangeTheScaleAndNeitherTheTitleNorThePicture)
     Activate(window);
     const QImage picture = window->Picture();
     const QSize size = window->size();
-    const double fit = window->Scale();
+    // The largest scale at which the whole picture fits the screen's room.
+    const QSize room = Available().marginsRemoved(Frame()).size();
+    const double fit = std::min(room.width() / 4000.0, room.height() / 2000.0);
+    ASSERT_DOUBLE_EQ(window->Scale(), fit) << "shown first fitted";
     ASSERT_LT(fit * 1.25 * 1.25, 1.0) << "the steps below are worked out for a fit under 0.64";
 
     const struct {
@@ -130,14 +134,41 @@ TEST_F(ImageWindowView, ZoomKeysChangeTheScaleAndNeitherTheTitleNorThePicture)
     ExpectWholePictureVisible(window, "fitted again");
 }
 
-TEST_F(ImageWindowView, ZoomStopsAtActualSizeAndAtTheFit)
+// The keys zoom about the middle of the view, where the scroll bars that come with the zoom leave
+// it: a picture's middle stays in the view's middle however far in the user goes.
+TEST_F(ImageWindowView, ZoomKeysKeepThePointInTheMiddleOfTheView)
 {
-    const QSize room = Available().marginsRemoved(Frame()).size();
-    const ImagePtr image = Quadrants(room.width() * 5 / 4, room.height() * 5 / 4);
+    const ImagePtr image = Quadrants(480, 360);
     ASSERT_TRUE(cvShowImage(kName, image.get()));
     ImageWindow* window = WindowNamed(kName);
     ASSERT_NE(window, nullptr);
-    const double fit = window->Scale();
+    Activate(window);
+    // Sixteen steps: pixels of 35 screen pixels, not yet written with their values. Each step
+    // rounds the pan to a whole screen pixel, so the middle may wander by a fraction of a pixel.
+    // Key by key, each handled to its end (the scroll bars laid out) before the next, as typed.
+    for (int step = 0; step < 16; ++step) {
+        QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::Key_Plus));
+        QApplication::processEvents();
+    }
+    ASSERT_GT(window->Scale(), 30.0);
+    const QImage shown = OnScreen(window);
+    const QPoint middle(window->viewport()->width() / 2, window->viewport()->height() / 2);
+    EXPECT_EQ(ColourAt(shown, middle.x() - 12, middle.y() - 12), QColor(0, 0, 255));
+    EXPECT_EQ(ColourAt(shown, middle.x() + 12, middle.y() - 12), QColor(0, 255, 0));
+    EXPECT_EQ(ColourAt(shown, middle.x() - 12, middle.y() + 12), QColor(255, 0, 0));
+    EXPECT_EQ(ColourAt(shown, middle.x() + 12, middle.y() + 12), QColor(255, 255, 255));
+}
+
+TEST_F(ImageWindowView, ZoomStopsAtActualSizeAndAtTheFit)
+{
+    const QSize room = Available().marginsRemoved(Frame()).size();
+    const QSize picture(room.width() * 5 / 4, room.height() * 5 / 4);
+    const ImagePtr image = Quadrants(picture.width(), picture.height());
+    ASSERT_TRUE(cvShowImage(kName, image.get()));
+    ImageWindow* window = WindowNamed(kName);
+    ASSERT_NE(window, nullptr);
+    const double fit = std::min(double(room.width()) / picture.width(), double(room.height()) / picture.height());
+    ASSERT_DOUBLE_EQ(window->Scale(), fit) << "shown first fitted";
     ASSERT_GT(fit, 0.5);
     ASSERT_LT(fit, 1.0);
     window->ZoomAt(2.0, QPointF(10, 10));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/GeometryPrinting.h"
 
 namespace {
@@ -54,6 +56,45 @@ TEST(WindowPlacement, AFreePlaceCoversNeitherTheDialogNorAnotherWindow)
         EXPECT_FALSE(placed.intersects(dialog)) << i;
         for (const QRect& other : taken) EXPECT_FALSE(placed.intersects(other)) << i;
         taken << placed;
+    }
+}
+
+// No side of the dialog has room (a large picture, or a scale factor of 2 on a small screen): the
+// window goes where it hides the fewest of the dialog's controls, and of those the least of them.
+TEST(WindowPlacement, WithoutRoomBesideTheDialogItHidesTheLeastOfItsControls)
+{
+    const QRect screen(0, 0, 1000, 600);
+    const QRect dialog(300, 200, 400, 200);
+    const QRect open(310, 210, 100, 30);
+    const QRect list(310, 250, 200, 140);
+    const QRect ok(590, 210, 100, 30);
+    const QRect cancel(590, 250, 100, 30);
+    const struct {
+        const char* what;
+        QSize size;
+        QVector<QRect> controls;
+        int hidden;          // the fewest controls a place inside the screen can hide
+        QVector<QRect> kept;  // controls that stay whole
+    } cases[] = {
+        // Every side has 300 or 200 pixels: 350 x 250 fits none. Its bottom-right corner on the
+        // screen's covers only the dialog's empty corner.
+        {"an empty corner of the dialog", {350, 250}, {open, list, ok, cancel}, 0, {open, list, ok, cancel}},
+        // Taller than the screen's room above and below the dialog: it covers the dialog's whole
+        // height over its width, and so the button column on the right or the two controls on the
+        // left.
+        {"one control must go", {350, 420}, {open, list, ok}, 1, {open, list}},
+        // Two on either side: those of which it hides less (40 pixels of two buttons, not of a
+        // button and the list).
+        {"two controls must go", {350, 420}, {open, list, ok, cancel}, 2, {open, list}},
+        {"no controls known: beside it as before", {350, 250}, {}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        const QRect placed(PlaceBeside(dialog, c.size, screen, {}, c.controls), c.size);
+        EXPECT_TRUE(screen.contains(placed)) << c.what;
+        const int hidden = static_cast<int>(
+            std::count_if(c.controls.begin(), c.controls.end(), [&](const QRect& r) { return r.intersects(placed); }));
+        EXPECT_EQ(hidden, c.hidden) << c.what << " at " << testing::PrintToString(placed.topLeft());
+        for (const QRect& control : c.kept) EXPECT_FALSE(control.intersects(placed)) << c.what;
     }
 }
 
