@@ -4,7 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include "LibavHandles.h"
+#include "support/LibavHandles.h"
 
 namespace {
 

@@ -18,7 +18,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "LibavHandles.h"
+#include "support/LibavHandles.h"
 
 namespace {
 
