@@ -19,17 +19,9 @@ extern "C" {
 }
 
 #include "platform/media/decoding/DecoderContext.h"
+#include "support/LibavHandles.h"
 
 namespace {
-
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-struct ParametersDeleter {
-    void operator()(AVCodecParameters* par) const { avcodec_parameters_free(&par); }
-};
-using ParametersPtr = std::unique_ptr<AVCodecParameters, ParametersDeleter>;
 
 // The first packet of a stream and the stream's parameters, as a demuxer gives them.
 struct FirstPacket {
