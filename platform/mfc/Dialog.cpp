@@ -2,7 +2,7 @@
 
 #include <QEventLoop>
 
-#include "platform/mfc/Barrier.h"
+#include "platform/mfc/HandlerGuard.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/DialogHost.h"
 #include "platform/mfc/WinApp.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/mfc/Barrier.h"
+#include "platform/mfc/HandlerGuard.h"
 #include "platform/mfc/DialogFont.h"
 #include "platform/mfc/QtText.h"
 #include "platform/mfc/WidgetProperties.h"

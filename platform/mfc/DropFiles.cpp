@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/mfc/Barrier.h"
+#include "platform/mfc/HandlerGuard.h"
 #include "platform/mfc/WidgetProperties.h"
 #include "platform/mfc/Wnd.h"
 

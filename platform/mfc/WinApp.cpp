@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/mfc/Barrier.h"
+#include "platform/mfc/HandlerGuard.h"
 #include "platform/mfc/Icon.h"
 #include "platform/mfc/QtMessageBox.h"
 #include "platform/mfc/QtText.h"

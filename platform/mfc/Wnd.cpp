@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "platform/mfc/Barrier.h"
+#include "platform/mfc/HandlerGuard.h"
 #include "platform/mfc/DropFiles.h"
 #include "platform/mfc/Icon.h"
 #include "platform/mfc/QtText.h"

@@ -1,4 +1,4 @@
-#include "platform/mfc/Barrier.h"
+#include "platform/mfc/HandlerGuard.h"
 
 #include <exception>
 #include <string>
