@@ -143,6 +143,7 @@ int main(int argc, char** argv)
     });
     long code = 0;
     graph.Events()->WaitForCompletion(INFINITE, &code);
+    std::fprintf(stderr, "video_seek_bench: playback ended (event %ld, %zu seeks timed)\n", code, times.size());
     presser.join();
     XCloseDisplay(display);
     if (failed || times.empty()) return 1;

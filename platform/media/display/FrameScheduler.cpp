@@ -102,6 +102,7 @@ void FrameScheduler::BeginFlush()
 {
     std::lock_guard<std::mutex> hold(m_lock);
     m_flushing = true;
+    ++m_flushes;
     m_queue.clear();
     m_changed.notify_all();
 }
@@ -232,6 +233,7 @@ FrameScheduler::Step FrameScheduler::TakeFront()
     step.afterSeek = std::exchange(m_afterSeek, false);
     m_lastStart = m_queue.front().start;
     m_lastStop = m_queue.front().stop;
+    m_takenBefore = m_flushes;
     m_queue.pop_front();
     m_changed.notify_all();
     return step;
@@ -240,6 +242,12 @@ FrameScheduler::Step FrameScheduler::TakeFront()
 void FrameScheduler::Shown(REFERENCE_TIME now)
 {
     std::lock_guard<std::mutex> hold(m_lock);
+    if (m_takenBefore != m_flushes) {
+        // Taken before a seek flushed the queue and put up only now: it belongs to the place
+        // left, and must not start the clock of the new one.
+        ++m_drawn;
+        return;
+    }
     m_position = m_lastStart;
     if (++m_shownSinceFlush == 1) {
         // The first picture of a start or of a seek: its successors must not pay for putting it

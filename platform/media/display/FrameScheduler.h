@@ -116,6 +116,8 @@ private:
     bool m_afterSeek = false;      // the next Show is the first after a flush
     bool m_seekAsked = false;
     int m_shownSinceFlush = 0;
+    int m_flushes = 0;      // BeginFlush calls
+    int m_takenBefore = 0;  // m_flushes when the frame of the last Show was taken
     REFERENCE_TIME m_startUpEnd = kStartUp;  // stream time up to which the clock waits for late frames
     REFERENCE_TIME m_runStart = 0;  // the start given by the last Run
     REFERENCE_TIME m_origin = 0;    // reference time of stream time 0

@@ -115,6 +115,26 @@ const Restart kRestarts[] = {
 INSTANTIATE_TEST_SUITE_P(Seeks, FrameSchedulerRestart, ::testing::ValuesIn(kRestarts),
                          [](const ::testing::TestParamInfo<Restart>& info) { return std::string(info.param.name); });
 
+// The output takes a frame, a seek flushes the queue meanwhile, and the frame goes up only after
+// the flush (the display thread and the graph's thread run side by side): that frame is from the
+// place left, and the new place's first picture must still go up at once, not when the old
+// picture's clock would have it.
+TEST(FrameSchedulerSeek, AFrameTakenBeforeASeekAndShownAfterItLeavesTheNewClockAlone)
+{
+    FrameScheduler scheduler;
+    scheduler.Run(0);
+    for (int i = 0; i < 3; ++i) PushFrame(scheduler, i);
+    ASSERT_EQ(ShowAt(scheduler, 0), 0);
+    FrameScheduler::Step taken = scheduler.Next(kFrameMs * kMs);
+    ASSERT_EQ(taken.kind, FrameScheduler::Step::Show);
+    scheduler.BeginFlush();
+    scheduler.EndFlush();
+    scheduler.Shown(kFrameMs * kMs);  // frame 1, late
+    PushFrame(scheduler, 250);
+    EXPECT_EQ(ShowAt(scheduler, 2 * kFrameMs), 250);
+    EXPECT_EQ(scheduler.Position(), 250 * kFrameMs * kMs);
+}
+
 // A seek past the last key frame ends the stream with nothing after the flush: it completes at
 // once, not when the old clock would have reached the last picture's end.
 TEST(FrameSchedulerSeek, AnEndRightAfterASeekCompletesAtOnce)
