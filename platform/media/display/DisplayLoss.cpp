@@ -22,8 +22,11 @@ std::atomic<int> g_running{0};      // display threads inside their loop, not st
 thread_local bool t_displayThread = false;
 
 // How long a thread that met the loss leaves the GUI thread to begin ending the process: Qt's
-// connection breaks with the same server, and Qt notices within one turn of its event loop.
-constexpr int kGuiGraceMs = 500;
+// connection breaks with the same server, and Qt notices within one turn of its event loop. That
+// turn comes late on a busy machine: with both cores taken, Qt's line came more than half a second
+// after this thread met the loss, and both said the display was gone. Only a process whose GUI
+// thread waits for a clip to end waits this long, with no display left to show anything on.
+constexpr int kGuiGraceMs = 2000;
 // How long the process's end waits for the display threads to stop: one turn of their loop waits
 // 100 ms at most. A thread held elsewhere does not hold the process.
 constexpr int kStopWaitMs = 1000;
