@@ -81,3 +81,14 @@ std::map<std::int64_t, int> KeyFramesOf(const std::string& path)
     for (size_t i = 0; i < keyPackets.size(); ++i) keys[keyPackets[i]] = intraNumbers[i];
     return keys;
 }
+
+std::string NumberedCaseName(const std::string& clip, const std::string& name)
+{
+    const std::string prefix = "numbered-", suffix = ".avi";
+    std::string codec = clip;
+    if (codec.rfind(prefix, 0) == 0) codec.erase(0, prefix.size());
+    if (codec.size() > suffix.size() && codec.compare(codec.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        codec.erase(codec.size() - suffix.size());
+    }
+    return codec + "_" + name;
+}

@@ -17,3 +17,6 @@ int NumberOf(const RecordedFrame& frame);
 // (for AVI, the place of their chunk: the order of decoding), each with the number of the frame
 // libavcodec decodes from it when the file is decoded straight; empty when it cannot be.
 std::map<std::int64_t, int> KeyFramesOf(const std::string& path);
+
+// A test's name for a case on a numbered clip: "numbered-h264.avi" and "forward" give "h264_forward".
+std::string NumberedCaseName(const std::string& clip, const std::string& name);

@@ -150,9 +150,14 @@ TEST_P(SeekTest, LandsOnTheKeyFrameTheMoveCallsForAndPlaysOnInOrder)
             ASSERT_TRUE(WaitFor(segment, std::min(kHeld, left), ends));
             const std::vector<int> numbers = NumbersOf(segment);
             ASSERT_FALSE(numbers.empty());
-            std::string starts;
-            for (const RecordedFrame& f : m_recording->Frames()) starts += " " + std::to_string(NumberOf(f)) + "@" + std::to_string(f.start / 100000) + "/" + std::to_string(f.segment);
-            EXPECT_EQ(numbers[0], expected) << "from frame " << shown << " to frame " << target << starts;
+            // Every frame recorded, as number@hundredths-of-a-second/segment, to tell a wrong landing from
+            // a stale frame.
+            std::string recorded;
+            for (const RecordedFrame& f : m_recording->Frames()) {
+                recorded += " " + std::to_string(NumberOf(f)) + "@" + std::to_string(f.start / 100000) + "/" +
+                            std::to_string(f.segment);
+            }
+            EXPECT_EQ(numbers[0], expected) << "from frame " << shown << " to frame " << target << recorded;
             for (size_t n = 1; n < numbers.size(); ++n) EXPECT_EQ(numbers[n], numbers[0] + static_cast<int>(n));
         }
         graph.Control()->Stop();
@@ -161,9 +166,7 @@ TEST_P(SeekTest, LandsOnTheKeyFrameTheMoveCallsForAndPlaysOnInOrder)
 
 INSTANTIATE_TEST_SUITE_P(Clips, SeekTest, ::testing::Combine(::testing::ValuesIn(kClips), ::testing::ValuesIn(kCases)),
                          [](const auto& info) {
-                             std::string clip = std::get<0>(info.param);
-                             clip = clip.substr(9, clip.size() - 13);
-                             return clip + "_" + std::get<1>(info.param).name;
+                             return NumberedCaseName(std::get<0>(info.param), std::get<1>(info.param).name);
                          });
 
 }  // namespace

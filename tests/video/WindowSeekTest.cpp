@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "NumberedClip.h"
 #include "VideoTestSupport.h"
 #include "support/ClipGraph.h"
 
@@ -151,9 +152,7 @@ TEST_P(WindowSeekTest, ThePictureOnScreenComesToWhereEachMoveLands)
 
 INSTANTIATE_TEST_SUITE_P(Moves, WindowSeekTest, ::testing::Combine(::testing::ValuesIn(kWindowClips), ::testing::ValuesIn(kWindowCases)),
                          [](const auto& info) {
-                             std::string clip = std::get<0>(info.param);
-                             clip = clip.substr(9, clip.size() - 13);
-                             return clip + "_" + std::get<1>(info.param).name;
+                             return NumberedCaseName(std::get<0>(info.param), std::get<1>(info.param).name);
                          });
 
 }  // namespace
