@@ -10,7 +10,8 @@ extern "C" {
 #include "platform/media/graph/MediaGraph.h"
 
 struct DecoderContextDeleter {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+    // The context, then the memory its pictures were made in (which frames still out keep).
+    void operator()(AVCodecContext* codec) const;
 };
 using DecoderContextPtr = std::unique_ptr<AVCodecContext, DecoderContextDeleter>;
 

@@ -1,0 +1,13 @@
+#pragma once
+// Memory for one picture, handed out as a libavutil buffer: fresh zero pages from the system, so
+// that no earlier content of the process can show through a picture a decoder leaves part of, and
+// none of the clearing a C library allocation would need on top.
+
+#include <cstddef>
+
+extern "C" {
+#include <libavutil/buffer.h>
+}
+
+// At least `size` bytes, page aligned (past any SIMD row alignment); null when memory ran out.
+AVBufferRef* NewFrameMemory(size_t size);
