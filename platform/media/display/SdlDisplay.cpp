@@ -89,6 +89,8 @@ SdlDisplay::~SdlDisplay()
 
 void SdlDisplay::Wake()
 {
+    m_connectionWait.Wake();
+    if (m_waitsOnConnection) return;
     // Pushing an event is SDL's thread-safe way to end a wait for events.
     SDL_Event event{};
     event.type = g_wakeEvent.load();
@@ -113,7 +115,16 @@ void SdlDisplay::Call(const std::function<void()>& run)
 void SdlDisplay::Attach(std::uint32_t windowId, Client* client)
 {
     m_clients[windowId] = client;
-    if (const unsigned long xWindow = TrapErrorsOf(SDL_GetWindowFromID(windowId))) m_nativeWindows[xWindow] = windowId;
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (const unsigned long xWindow = TrapErrorsOf(window)) m_nativeWindows[xWindow] = windowId;
+    if (!m_xDisplay && m_connectionWait.Usable()) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+            m_xDisplay = info.info.x11.display;
+            m_waitsOnConnection = true;
+        }
+    }
 }
 
 void SdlDisplay::Detach(std::uint32_t windowId)
@@ -175,13 +186,7 @@ void SdlDisplay::Loop() noexcept
         std::vector<Client*> clients;
         for (const auto& entry : m_clients) clients.push_back(entry.second);
         for (Client* client : clients) waitMs = std::min(waitMs, client->Service());
-        SDL_Event event;
-        const bool got = SDL_WaitEventTimeout(&event, waitMs) != 0;
-        if (ProcessEnding()) StopDisplayThread();
-        if (got) {
-            Dispatch(event);
-            while (SDL_PollEvent(&event)) Dispatch(event);
-        }
+        WaitForEvents(waitMs);
         ReportWindowsInError();
     }
     // This thread is not one of SDL's: its thread-local state (error text) is freed here.
@@ -192,6 +197,25 @@ void SdlDisplay::Loop() noexcept
         g_threadEnded.notify_all();
     }
     LeaveDisplayThread();
+}
+
+void SdlDisplay::WaitForEvents(int waitMs)
+{
+    SDL_Event event;
+    if (!m_xDisplay) {
+        const bool got = SDL_WaitEventTimeout(&event, waitMs) != 0;
+        if (ProcessEnding()) StopDisplayThread();
+        if (got) {
+            Dispatch(event);
+            while (SDL_PollEvent(&event)) Dispatch(event);
+        }
+        return;
+    }
+    // Events another thread pushed, or SDL made of what it read last time, come first.
+    const bool queued = SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    if (m_connectionWait.Wait(m_xDisplay, queued ? 0 : waitMs)) SDL_PumpEvents();
+    if (ProcessEnding()) StopDisplayThread();
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Dispatch(event);
 }
 
 // A window an X error named was destroyed by someone else, even when its DestroyNotify has not

@@ -4,6 +4,7 @@
 // window it belongs to, and lets each window show what is due between events. It runs while at
 // least one window holds it.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -14,8 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/media/display/XConnectionWait.h"
+
 union SDL_Event;
 union _XEvent;
+struct _XDisplay;
 
 class SdlDisplay {
 public:
@@ -50,6 +54,8 @@ private:
     SdlDisplay() = default;
     void Loop() noexcept;
     bool Start();
+    // Waits up to `waitMs` for events, a Wake or a task, then hands on the events that came.
+    void WaitForEvents(int waitMs);
     void Dispatch(const SDL_Event& event);
     void ReportWindowsInError();
     void HandleX11(const _XEvent& event);
@@ -70,5 +76,9 @@ private:
     std::map<unsigned long, std::uint32_t> m_nativeWindows;  // X window -> SDL window id
     std::uint32_t m_keyWindow = 0;  // where the X server delivered the key SDL reports next
 
+    // Once a window is on X the thread waits on the connection itself (see XConnectionWait).
+    XConnectionWait m_connectionWait;
+    _XDisplay* m_xDisplay = nullptr;             // the display thread's only
+    std::atomic<bool> m_waitsOnConnection{false};  // Wake needs no SDL event
     std::thread m_thread;
 };
