@@ -16,13 +16,12 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
-#include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
 }
 
+#include "EncodedStream.h"
 #include "platform/media/decoding/DecoderContext.h"
 #include "platform/media/decoding/FramePool.h"
-#include "support/LibavHandles.h"
 
 namespace {
 
@@ -36,12 +35,6 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
-
-struct Encoded {
-    ParametersPtr par{avcodec_parameters_alloc()};
-    std::vector<PacketPtr> packets;
-    std::string failure;
-};
 
 // Eight frames of a diagonal ramp that slides right two pixels a frame.
 void Paint(AVFrame& frame, int n)
@@ -64,61 +57,16 @@ void Paint(AVFrame& frame, int n)
     }
 }
 
-Encoded Encode(const Case& c)
+EncodedStream Encode(const Case& c)
 {
-    Encoded out;
-    av_log_set_level(AV_LOG_ERROR);
-    const AVCodec* codec = avcodec_find_encoder_by_name(c.encoder);
-    if (!codec) {
-        out.failure = std::string("libavcodec has no encoder ") + c.encoder;
-        return out;
-    }
-    const DecoderContextPtr context(avcodec_alloc_context3(codec));
-    AVCodecContext& enc = *context;
-    enc.width = c.width;
-    enc.height = c.height;
-    enc.pix_fmt = c.format;
-    enc.time_base = {1, 10};
-    enc.framerate = {10, 1};
-    enc.max_b_frames = c.bFrames;
-    enc.gop_size = 100;
-    enc.thread_count = 1;
-    enc.flags |= AV_CODEC_FLAG_QSCALE;
-    enc.global_quality = 4 * FF_QP2LAMBDA;
-    if (avcodec_open2(&enc, codec, nullptr) < 0) {
-        out.failure = std::string("cannot open the encoder ") + c.encoder;
-        return out;
-    }
-    const FramePtr frame(av_frame_alloc());
-    frame->format = enc.pix_fmt;
-    frame->width = enc.width;
-    frame->height = enc.height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0) {
-        out.failure = "no memory for a frame";
-        return out;
-    }
-    auto receive = [&] {
-        for (;;) {
-            PacketPtr packet(av_packet_alloc());
-            if (avcodec_receive_packet(&enc, packet.get()) != 0) return;
-            out.packets.push_back(std::move(packet));
-        }
-    };
-    for (int n = 0; n < 8; ++n) {
-        av_frame_make_writable(frame.get());
-        Paint(*frame, n);
-        frame->pts = n;
-        if (avcodec_send_frame(&enc, frame.get()) < 0) break;
-        receive();
-    }
-    avcodec_send_frame(&enc, nullptr);
-    receive();
-    avcodec_parameters_from_context(out.par.get(), &enc);
-    return out;
+    StreamSettings settings{c.encoder, c.format, c.width, c.height, c.bFrames};
+    settings.quantiser = 4;
+    settings.gop = 100;
+    return EncodeStream(settings, 8, Paint);
 }
 
 // Every picture of `stream`, from `decoder`.
-std::vector<FramePtr> DecodeAll(AVCodecContext* decoder, const Encoded& stream)
+std::vector<FramePtr> DecodeAll(AVCodecContext* decoder, const EncodedStream& stream)
 {
     std::vector<FramePtr> pictures;
     auto receive = [&] {
@@ -162,7 +110,7 @@ class DecoderFramesTest : public ::testing::TestWithParam<Case> {};
 TEST_P(DecoderFramesTest, PicturesAreLibavcodecsOwnAndOutliveTheDecoder)
 {
     const Case& c = GetParam();
-    const Encoded stream = Encode(c);
+    const EncodedStream stream = Encode(c);
     ASSERT_EQ(stream.failure, "");
     ASSERT_FALSE(stream.packets.empty());
 
