@@ -7,6 +7,7 @@ extern "C" {
 
 #include "platform/media/decoding/FrameMemory.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -54,10 +55,7 @@ bool DecoderFrames::Prepare(AVCodecContext* codec, const AVFrame& frame)
     for (;;) {
         if (av_image_fill_linesizes(linesize, static_cast<AVPixelFormat>(frame.format), width) < 0) return false;
         bool aligned = true;
-        for (int i = 0; i < 4; ++i) {
-            const int align = lineAlign[i] > kAlign ? lineAlign[i] : kAlign;
-            if (linesize[i] % align) aligned = false;
-        }
+        for (int i = 0; i < 4; ++i) aligned = aligned && linesize[i] % std::max(lineAlign[i], kAlign) == 0;
         if (aligned) break;
         width += width & ~(width - 1);  // its lowest bit: the next multiple of a larger power of two
     }

@@ -39,6 +39,15 @@ bool ShowsNothing(const char* driver)
     return false;
 }
 
+// The X connection `window` is on; null when it is on no X display.
+_XDisplay* XDisplayOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
+
 }  // namespace
 
 std::shared_ptr<SdlDisplay> SdlDisplay::Acquire()
@@ -89,8 +98,9 @@ SdlDisplay::~SdlDisplay()
 
 void SdlDisplay::Wake()
 {
+    // Both until the thread waits on the connection: it may be about to start doing so.
     m_connectionWait.Wake();
-    if (m_waitsOnConnection) return;
+    if (m_xDisplay.load()) return;
     // Pushing an event is SDL's thread-safe way to end a wait for events.
     SDL_Event event{};
     event.type = g_wakeEvent.load();
@@ -117,14 +127,7 @@ void SdlDisplay::Attach(std::uint32_t windowId, Client* client)
     m_clients[windowId] = client;
     SDL_Window* window = SDL_GetWindowFromID(windowId);
     if (const unsigned long xWindow = TrapErrorsOf(window)) m_nativeWindows[xWindow] = windowId;
-    if (!m_xDisplay && m_connectionWait.Usable()) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-            m_xDisplay = info.info.x11.display;
-            m_waitsOnConnection = true;
-        }
-    }
+    if (!m_xDisplay.load() && m_connectionWait.Usable()) m_xDisplay = XDisplayOf(window);
 }
 
 void SdlDisplay::Detach(std::uint32_t windowId)
@@ -202,7 +205,8 @@ void SdlDisplay::Loop() noexcept
 void SdlDisplay::WaitForEvents(int waitMs)
 {
     SDL_Event event;
-    if (!m_xDisplay) {
+    _XDisplay* const display = m_xDisplay.load();
+    if (!display) {
         const bool got = SDL_WaitEventTimeout(&event, waitMs) != 0;
         if (ProcessEnding()) StopDisplayThread();
         if (got) {
@@ -213,7 +217,7 @@ void SdlDisplay::WaitForEvents(int waitMs)
     }
     // Events another thread pushed, or SDL made of what it read last time, come first.
     const bool queued = SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
-    if (m_connectionWait.Wait(m_xDisplay, queued ? 0 : waitMs)) SDL_PumpEvents();
+    if (m_connectionWait.Wait(display, queued ? 0 : waitMs)) SDL_PumpEvents();
     if (ProcessEnding()) StopDisplayThread();
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Dispatch(event);
 }

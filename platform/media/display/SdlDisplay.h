@@ -78,7 +78,6 @@ private:
 
     // Once a window is on X the thread waits on the connection itself (see XConnectionWait).
     XConnectionWait m_connectionWait;
-    _XDisplay* m_xDisplay = nullptr;             // the display thread's only
-    std::atomic<bool> m_waitsOnConnection{false};  // Wake needs no SDL event
+    std::atomic<_XDisplay*> m_xDisplay{nullptr};  // once set, Wake needs no SDL event
     std::thread m_thread;
 };

@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -32,23 +33,22 @@ void XConnectionWait::Wake()
 
 bool XConnectionWait::Wait(_XDisplay* display, int timeoutMs)
 {
-    const auto now = std::chrono::steady_clock::now();
-    const auto sinceRead = now - m_lastRead;
-    bool readNow = sinceRead >= kReadAtLeastEvery;
-    if (!readNow && XEventsQueued(display, QueuedAlready) == 0) {
-        const auto untilRead = std::chrono::duration_cast<std::chrono::milliseconds>(kReadAtLeastEvery - sinceRead).count() + 1;
+    using std::chrono::steady_clock;
+    const steady_clock::time_point readDue = m_lastRead + kReadAtLeastEvery;
+    steady_clock::time_point now = steady_clock::now();
+    bool readNow = now >= readDue || XEventsQueued(display, QueuedAlready) > 0;
+    if (!readNow) {
+        const int untilRead = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(readDue - now).count()) + 1;
         pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_counter, POLLIN, 0}};
-        const int timeout = timeoutMs < 0 || timeoutMs > untilRead ? static_cast<int>(untilRead) : timeoutMs;
-        if (poll(fds, 2, timeout) > 0) {
+        if (poll(fds, 2, timeoutMs < 0 ? untilRead : std::min(timeoutMs, untilRead)) > 0) {
             // A closed or broken connection reads as an error, which SDL and Xlib report in turn.
             readNow = fds[0].revents != 0;
             uint64_t wakes = 0;
             if (fds[1].revents & POLLIN) (void)!read(m_counter, &wakes, sizeof wakes);
         }
-        readNow = readNow || std::chrono::steady_clock::now() - m_lastRead >= kReadAtLeastEvery;
-    } else {
-        readNow = true;
+        now = steady_clock::now();
+        readNow = readNow || now >= readDue;
     }
-    if (readNow) m_lastRead = std::chrono::steady_clock::now();
+    if (readNow) m_lastRead = now;
     return readNow;
 }
