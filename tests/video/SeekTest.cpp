@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -159,6 +160,9 @@ TEST_P(SeekTest, LandsOnTheKeyFrameTheMoveCallsForAndPlaysOnInOrder)
             }
             EXPECT_EQ(numbers[0], expected) << "from frame " << shown << " to frame " << target << recorded;
             for (size_t n = 1; n < numbers.size(); ++n) EXPECT_EQ(numbers[n], numbers[0] + static_cast<int>(n));
+            // A landing this close to the end plays the clip out: its end comes in its own time, and
+            // would otherwise be taken for the end of the next move.
+            if (left <= kHeld) ASSERT_TRUE(WaitFor(segment, std::numeric_limits<size_t>::max(), ends)) << "the clip did not end";
         }
         graph.Control()->Stop();
     }
