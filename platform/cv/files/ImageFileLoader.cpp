@@ -20,6 +20,14 @@ bool IsRegularFile(const struct stat& info)
     return S_ISREG(info.st_mode);
 }
 
+// DICOM goes to GDCM, which Debian builds with its assertions on: a file that ends early stops the
+// whole process on one (seen with 128 bytes of preamble and "DICM", nothing after). DICOM is a
+// medical format, not one of the pictures this program is for, so it is not read at all.
+bool IsRead(ImageFormat format)
+{
+    return format != ImageFormat::None && format != ImageFormat::Dicom;
+}
+
 int Channels(int iscolor)
 {
     if (iscolor > 0) return 3;
@@ -37,7 +45,7 @@ IplImage* CheckAndDecode(const char* filename, int iscolor, DecodeImageFn decode
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !IsRegularFile(info)) return nullptr;
 
     const ImageFileHeader header = ReadImageFileHeader(file.get());
-    if (header.format == ImageFormat::None) return nullptr;
+    if (!IsRead(header.format)) return nullptr;
     if (!FitsAnIplImage(header.size, Channels(iscolor))) return nullptr;
     if (!decode) return nullptr;
     // The decoder opens the file through this process's descriptor, so it reads the very file

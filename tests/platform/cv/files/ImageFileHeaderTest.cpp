@@ -334,4 +334,23 @@ TEST(DeclaredSize, JpegFrameBehindTooManyStrayBytesIsRefused)
     EXPECT_FALSE(ReachesTheDecoder(dir.Write("buried.jpg", buried)));
 }
 
+// The decoder that OpenCV has for DICOM stops the whole process on a file that ends early.
+TEST(ImageFileLoader, DicomFilesAreNotRead)
+{
+    TempDir dir;
+    const std::string preamble(128, '\0');
+    const std::string cases[] = {
+        preamble + "DICM",                                           // nothing after the tag
+        preamble + "DICM" + std::string("\x02\x00\x10\x00UI", 6),  // an element cut short
+        "PM" + std::string(126, '\0') + "DICM",                       // as the fuzzer found it
+    };
+    for (const std::string& bytes : cases) {
+        const std::string file = dir.Write("scan.dcm", bytes);
+        EXPECT_FALSE(ReachesTheDecoder(file));
+        IplImage* image = cvLoadImage(file.c_str(), CV_LOAD_IMAGE_COLOR);  // the program's own decoders
+        EXPECT_EQ(image, nullptr);
+        cvReleaseImage(&image);
+    }
+}
+
 }  // namespace
