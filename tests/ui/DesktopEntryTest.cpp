@@ -26,9 +26,9 @@ struct Sample {
 };
 
 // The formats of OpenCV's decoders as Debian builds it (cv::getBuildInformation, "Media I/O"), under
-// the names of the desktop's MIME database. Radiance HDR (.hdr) and PFM load too but have no name
-// there; DICOM (GDCM) is left out: no sample can be made here, and an image tool is the wrong
-// default for medical files. GDAL's formats load only on a flag the program does not pass.
+// the names of the desktop's MIME database. PFM loads too but has no name there; Radiance HDR and
+// DICOM are not read (their decoders do not fail cleanly on damaged files). GDAL's formats load
+// only on a flag the program does not pass.
 const Sample kSamples[] = {
     {"image/bmp", "s.bmp", Sample::OpenCvColour},
     {"image/jpeg", "s.jpg", Sample::OpenCvColour},

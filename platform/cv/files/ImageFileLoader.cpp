@@ -20,12 +20,15 @@ bool IsRegularFile(const struct stat& info)
     return S_ISREG(info.st_mode);
 }
 
-// DICOM goes to GDCM, which Debian builds with its assertions on: a file that ends early stops the
-// whole process on one (seen with 128 bytes of preamble and "DICM", nothing after). DICOM is a
-// medical format, not one of the pictures this program is for, so it is not read at all.
+// Formats whose decoders misbehave on a damaged file are not read at all; neither is one for the
+// 8-bit pictures this program works on:
+//   - DICOM goes to GDCM, which Debian builds with its assertions on: a file that ends early stops
+//     the whole process on one (seen with 128 bytes of preamble and "DICM", nothing after);
+//   - OpenCV's Radiance HDR decoder leaves the file open when it finds the file damaged: a
+//     descriptor and a stream lost on every such load.
 bool IsRead(ImageFormat format)
 {
-    return format != ImageFormat::None && format != ImageFormat::Dicom;
+    return format != ImageFormat::None && format != ImageFormat::Dicom && format != ImageFormat::RadianceHdr;
 }
 
 int Channels(int iscolor)

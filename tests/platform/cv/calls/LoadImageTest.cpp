@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "support/ImageFiles.h"
@@ -128,9 +129,47 @@ TEST(CvLoadImage, LoadsWhatImreadLoads)
         {"JPEG cut right after its scan began", jpeg.substr(0, jpeg.find("\xFF\xDA") + 40)},
         {"progressive JPEG cut in a later scan", progressive.substr(0, progressive.size() * 3 / 4)},
     };
-    const auto formats = EncodedInEveryFormat();
-    cases.insert(cases.end(), formats.begin(), formats.end());
+    for (const auto& [what, bytes] : EncodedInEveryFormat()) {
+        if (what != ".hdr") cases.emplace_back(what, bytes);  // not read (see below)
+    }
     for (const auto& [what, bytes] : cases) ExpectSameAsImread(dir.Write("image", bytes), what);
+}
+
+int OpenDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// A load that fails leaves nothing open, whichever decoder found the file damaged: files of every
+// format cut short and with bytes changed at random. Radiance HDR files are not read at all, since
+// OpenCV's decoder for them leaves the file open on every damaged one; DICOM, whose decoder stops
+// the process on one, is tested with the loader.
+TEST(CvLoadImage, DamagedFilesOfEveryFormatLeaveNothingOpen)
+{
+    TempDir dir;
+    std::mt19937 random(11);
+    ASSERT_NE(ImageDecoder(), nullptr);  // the codec libraries' own descriptors opened beforehand
+    for (const auto& [what, original] : EncodedInEveryFormat()) {
+        const int before = OpenDescriptors();
+        int failed = 0;
+        for (int round = 0; round < 40; ++round) {
+            std::string bytes = original;
+            if (round % 2 == 0) {
+                bytes.resize(random() % bytes.size());
+            } else {
+                for (int i = 0; i < 4; ++i) bytes[random() % bytes.size()] = static_cast<char>(random());
+            }
+            ImagePtr image(cvLoadImage(dir.Write("damaged", bytes).c_str(), CV_LOAD_IMAGE_COLOR));
+            failed += image ? 0 : 1;
+        }
+        EXPECT_GT(failed, 0) << what;  // the decoder's failure paths were taken
+        EXPECT_EQ(OpenDescriptors(), before) << what;
+    }
+    cv::Mat floating;
+    PatternImage(8, 8).convertTo(floating, CV_32FC3, 1.0 / 255);
+    EXPECT_EQ(cvLoadImage(dir.Write("whole.hdr", Encode(floating, ".hdr")).c_str(), CV_LOAD_IMAGE_COLOR), nullptr);  // refused
 }
 
 // Reads the bytes this process has read from files so far (the kernel's count).

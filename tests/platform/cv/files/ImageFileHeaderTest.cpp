@@ -65,6 +65,7 @@ DeclaredSize SizeOf(const std::string& bytes)
 struct Declaring {
     const char* format;
     std::string (*make)(std::uint32_t width, std::uint32_t height);
+    bool read = true;  // false: the loader refuses the format whatever its size
 };
 
 std::string TiffDeclaring(std::uint32_t width, std::uint32_t height)
@@ -183,7 +184,7 @@ const Declaring kDeclaring[] = {
     {"PPM", PpmDeclaring},
     {"PAM", PamDeclaring},
     {"PFM", PfmDeclaring},
-    {"Radiance HDR", RadianceDeclaring},
+    {"Radiance HDR", RadianceDeclaring, false},
     {"OpenEXR", OpenExrDeclaring},
     {"JPEG 2000 codestream", J2kDeclaring},
     {"JPEG 2000 (JP2)", Jp2Declaring},
@@ -304,7 +305,7 @@ TEST(DeclaredSize, TooLargeDeclarationsNeverReachTheDecoder)
         EXPECT_EQ(small.kind, DeclaredSize::Kind::Known) << c.format;
         EXPECT_EQ(small.width, 40u) << c.format;
         EXPECT_EQ(small.height, 30u) << c.format;
-        EXPECT_TRUE(ReachesTheDecoder(dir.Write("small", c.make(40, 30)))) << c.format;
+        EXPECT_EQ(ReachesTheDecoder(dir.Write("small", c.make(40, 30))), c.read) << c.format;
         EXPECT_FALSE(ReachesTheDecoder(dir.Write("large", c.make(30000, 30000)))) << c.format;
     }
 }
