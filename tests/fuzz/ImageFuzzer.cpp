@@ -1,12 +1,14 @@
 // Bytes become a file, then what the open command does with a still image (load in colour, keep a
 // copy) and each processing command with its display left out. Anything that loads must process
-// into an image of its own size; anything that does not must leave no image behind.
+// into an image of its own size; anything that does not must leave no image behind; nothing may
+// leave a descriptor open.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "DescriptorLeaks.h"
 #include "imaging/ImageProcessor.h"
 #include "support/TempDir.h"
 
@@ -20,17 +22,12 @@ void Check(bool condition, const char* what)
     }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void Handle(const std::string& file)
 {
-    static const TempDir dir;
-    const std::string file = dir.Write("input.img", std::string(reinterpret_cast<const char*>(data), size));
-
     ImageProcessor processor(file.c_str(), false);
     if (!processor.HasImage()) {
         Check(!processor.Result() && !processor.Source(), "a file without image leaves images");
-        return 0;
+        return;
     }
     const int width = processor.Source()->width;
     const int height = processor.Source()->height;
@@ -41,5 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(processor.Result() && processor.Result() != processor.Source(), "a command leaves its own result");
         Check(processor.Result()->width == width && processor.Result()->height == height, "a command keeps the size");
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const TempDir dir;
+    const std::string file = dir.Write("input.img", std::string(reinterpret_cast<const char*>(data), size));
+    Check(!LeavesDescriptorsOpen([&file] { Handle(file); }), "a file leaves no descriptor open");
     return 0;
 }
