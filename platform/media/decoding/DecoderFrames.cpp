@@ -12,11 +12,8 @@ extern "C" {
 
 namespace {
 
-// Planes start on this boundary and rows are a multiple of it: what AVX2 code (the decoders',
-// libswscale's, the window's conversion) reads best, and more than any decoder asks.
-constexpr int kAlign = 64;
 // After each plane, as libavcodec leaves after its own: SIMD code may read a little past the end.
-constexpr size_t kPlaneTail = 16 + kAlign;
+constexpr size_t kPlaneTail = 16 + kPictureAlign;
 
 size_t RoundUp(size_t size, size_t unit) { return (size + unit - 1) / unit * unit; }
 
@@ -48,14 +45,14 @@ bool DecoderFrames::Prepare(AVCodecContext* codec, const AVFrame& frame)
     int width = frame.width, height = frame.height;
     int lineAlign[AV_NUM_DATA_POINTERS] = {};
     avcodec_align_dimensions2(codec, &width, &height, lineAlign);
-    // Rows of every plane a multiple of what the decoder and kAlign ask; widening the picture
+    // Rows of every plane a multiple of what the decoder and kPictureAlign ask; widening the picture
     // rather than padding each row keeps the planes' rows in the ratio of their widths, on which
     // some decoders count.
     int linesize[4] = {};
     for (;;) {
         if (av_image_fill_linesizes(linesize, static_cast<AVPixelFormat>(frame.format), width) < 0) return false;
         bool aligned = true;
-        for (int i = 0; i < 4; ++i) aligned = aligned && linesize[i] % std::max(lineAlign[i], kAlign) == 0;
+        for (int i = 0; i < 4; ++i) aligned = aligned && linesize[i] % std::max(lineAlign[i], kPictureAlign) == 0;
         if (aligned) break;
         width += width & ~(width - 1);  // its lowest bit: the next multiple of a larger power of two
     }
@@ -66,7 +63,7 @@ bool DecoderFrames::Prepare(AVCodecContext* codec, const AVFrame& frame)
     int planes = 0;
     for (int i = 0; i < 4 && sizes[i] > 0; ++i, ++planes) {
         m_offset[i] = total;
-        total = RoundUp(total + sizes[i] + kPlaneTail, kAlign);
+        total = RoundUp(total + sizes[i] + kPlaneTail, kPictureAlign);
     }
     av_buffer_pool_uninit(&m_pool);
     m_pool = av_buffer_pool_init(total, NewFrameMemory);

@@ -9,5 +9,9 @@ extern "C" {
 #include <libavutil/buffer.h>
 }
 
+// Row and plane alignment of pictures: what AVX2 code (the decoders', libswscale's, libjpeg-turbo's,
+// the window's conversion) reads best, and more than any decoder asks.
+constexpr int kPictureAlign = 64;
+
 // At least `size` bytes, page aligned (past any SIMD row alignment); null when memory ran out.
 AVBufferRef* NewFrameMemory(size_t size);

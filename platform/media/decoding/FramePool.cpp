@@ -6,18 +6,13 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
-namespace {
-// Row and plane alignment: what AVX2 code (libswscale, libjpeg-turbo, SDL) reads best.
-constexpr int kAlign = 64;
-}  // namespace
-
 FramePool::~FramePool() { av_buffer_pool_uninit(&m_pool); }  // frames still out keep their memory
 
 FramePtr FramePool::Get(AVPixelFormat format, int width, int height)
 {
     if (!m_pool || format != m_format || width != m_width || height != m_height) {
         av_buffer_pool_uninit(&m_pool);
-        m_size = av_image_get_buffer_size(format, width, height, kAlign);
+        m_size = av_image_get_buffer_size(format, width, height, kPictureAlign);
         if (m_size <= 0) return nullptr;
         m_pool = av_buffer_pool_init(static_cast<size_t>(m_size), NewFrameMemory);
         if (!m_pool) return nullptr;
@@ -32,7 +27,7 @@ FramePtr FramePool::Get(AVPixelFormat format, int width, int height)
     frame->format = format;
     frame->width = width;
     frame->height = height;
-    if (av_image_fill_arrays(frame->data, frame->linesize, frame->buf[0]->data, format, width, height, kAlign) < 0) {
+    if (av_image_fill_arrays(frame->data, frame->linesize, frame->buf[0]->data, format, width, height, kPictureAlign) < 0) {
         return nullptr;
     }
     return frame;

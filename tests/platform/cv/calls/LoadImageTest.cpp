@@ -14,6 +14,7 @@
 
 #include "support/ImageFiles.h"
 #include "support/ImageFixtures.h"
+#include "support/OpenDescriptors.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -133,13 +134,6 @@ TEST(CvLoadImage, LoadsWhatImreadLoads)
         if (what != ".hdr") cases.emplace_back(what, bytes);  // not read (see below)
     }
     for (const auto& [what, bytes] : cases) ExpectSameAsImread(dir.Write("image", bytes), what);
-}
-
-int OpenDescriptors()
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-    return count;
 }
 
 // A load that fails leaves nothing open, whichever decoder found the file damaged: files of every
