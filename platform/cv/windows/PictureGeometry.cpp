@@ -3,6 +3,34 @@
 #include <algorithm>
 #include <cmath>
 
+QSize ScaledSize(const QSize& picture, double scale)
+{
+    return {std::max(1, static_cast<int>(std::lround(picture.width() * scale))),
+            std::max(1, static_cast<int>(std::lround(picture.height() * scale)))};
+}
+
+QSize LogicalSize(const QSize& scaled, double ratio)
+{
+    // Less a trifle: 1280 device pixels at 1.5 are 853.33 logical ones, but 1281 at 1.25 must not
+    // become 1025.0000000001 and then 1026.
+    const auto logical = [ratio](int device) { return static_cast<int>(std::ceil(device / ratio - 1e-9)); };
+    return {logical(scaled.width()), logical(scaled.height())};
+}
+
+double FitScale(const QSize& picture, const QSize& room, double ratio)
+{
+    if (picture.isEmpty() || room.isEmpty() || !(ratio > 0)) return 0.0;
+    // Whole device pixels: a size no larger than a whole number rounds to no more than it.
+    const double width = std::floor(room.width() * ratio + 1e-9);
+    const double height = std::floor(room.height() * ratio + 1e-9);
+    return std::min(width / picture.width(), height / picture.height());
+}
+
+bool IsFitScale(double scale, double fit)
+{
+    return std::abs(scale - fit) <= 1e-9 * std::max(1.0, fit);
+}
+
 QPointF PictureGeometry::PictureAt(const QPointF& point) const
 {
     return (point - QPointF(offset)) * (ratio / scale);

@@ -1,7 +1,8 @@
 #pragma once
-// Where a picture lies in a window's view, and the questions asked of it: which picture pixel is
-// under a point, which pixels are visible, what region a view shows and how another view of a
-// picture of the same size comes to show the same. Pure geometry, no display.
+// Where a picture lies in a window's view, and the questions asked of it: how large it is on the
+// screen at a scale, which scale fits it to a room, which picture pixel is under a point, which
+// pixels a paint writes and how another view of a picture of the same size comes to show the same.
+// Pure geometry, no display.
 //
 // Three kinds of coordinates meet here: the view's own (logical) pixels, in which the mouse and the
 // scroll bars count; device pixels, `ratio` of them to a logical pixel; and picture pixels, `scale`
@@ -14,6 +15,19 @@
 #include <QSize>
 
 #include <optional>
+
+// A picture of `picture` pixels at `scale`, in device pixels: rounded to the nearest, at least one.
+// Every size of a scaled picture is this one.
+QSize ScaledSize(const QSize& picture, double scale);
+// The logical pixels that hold `scaled` device pixels on a screen of `ratio` device pixels a
+// logical pixel: a logical pixel partly covered is needed whole, lest the picture lose a column.
+QSize LogicalSize(const QSize& scaled, double ratio);
+// The largest scale at which the whole picture fits `room` logical pixels: at it,
+// LogicalSize(ScaledSize(picture, scale), ratio) lies within `room`. 0 for an empty room.
+double FitScale(const QSize& picture, const QSize& room, double ratio);
+// Whether `scale` is the fitting scale `fit`: scales reached by different ways of reckoning (a
+// zoom step, another window's scale) differ in their last bits.
+bool IsFitScale(double scale, double fit);
 
 struct PictureGeometry {
     QSize picture;       // in picture pixels
