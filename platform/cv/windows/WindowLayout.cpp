@@ -234,3 +234,11 @@ PictureLayout LayOutPictures(const LayoutScreen& screen, const QSize& first, con
     const long long larger = Area(ClientOf(alone.windows[0].frame, screen.frame).size());
     return larger >= shared * kGainOverlapping ? alone : layout;
 }
+
+QRect GrowWithin(const QRect& frame, const QSize& size, const QRect& available)
+{
+    const QSize grown = size.boundedTo(available.size());
+    const int x = std::max(available.left(), std::min(frame.left(), available.right() + 1 - grown.width()));
+    const int y = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - grown.height()));
+    return QRect(QPoint(x, y), grown);
+}

@@ -53,3 +53,7 @@ PictureLayout LayOutPictures(const LayoutScreen& screen, const QSize& first, con
 
 // The client area (the picture's view) of a window whose frame is `frame`.
 QRect ClientOf(const QRect& frame, const QMargins& margins);
+
+// A window of `frame` grown to `size` (at most `available`'s): its top-left corner stays where it
+// is, unless the window would then leave `available`, which it is moved back into.
+QRect GrowWithin(const QRect& frame, const QSize& size, const QRect& available);

@@ -95,8 +95,8 @@ TEST_F(PixelValues, TooltipInAPictureScaledDownToFit)
     ASSERT_TRUE(cvShowImage(kName, image.get()));
     ImageWindow* window = WindowNamed(kName);
     ASSERT_NE(window, nullptr);
-    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(Frame()).size();
-    const double fit = std::min(double(room.width()) / picture.width(), double(room.height()) / picture.height());
+    const double fit = LaidOut(picture).scale;
+    ASSERT_EQ(window->Scale(), fit);
     for (const QPoint point : {QPoint(10, 20), QPoint(301, 177), QPoint(window->width() - 1, 5)}) {
         const std::string tip = TipAt(window, point);
         int x = -1, y = -1;
