@@ -14,6 +14,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/cv/windows/PictureCopy.h"
 #include "platform/cv/windows/ScaledPicture.h"
 #include "platform/cv/windows/ViewTexts.h"
 #include "platform/cv/windows/WindowLayout.h"
@@ -156,25 +157,13 @@ void ImageWindow::ZoomAt(double factor, const QPointF& anchor)
 
 double ImageWindow::ZoomTarget(double factor) const
 {
-    double target = m_scale * factor;
-    // A zoom that passes 1:1 or the fitting scale stops there: both are places a user looks for.
-    const double fit = FittingScale();
-    for (double stop : {1.0, fit}) {
-        const bool passes = (m_scale < stop && target > stop) || (m_scale > stop && target < stop);
-        if (passes && std::abs(std::log(stop / m_scale)) < std::abs(std::log(target / m_scale))) target = stop;
-    }
-    return std::clamp(target, std::min(fit, 1.0), kLargestScale);
+    return ::ZoomTarget(m_scale, factor, FittingScale(), kLargestScale);
 }
 
 QPoint ImageWindow::PictureOffset() const
 {
-    const double ratio = devicePixelRatioF();
-    const QSize size = LogicalSize(ScaledPictureSize(), ratio);
-    const int width = size.width();
-    const int height = size.height();
-    const QSize view = viewport()->size();
-    return {width < view.width() ? (view.width() - width) / 2 : -horizontalScrollBar()->value(),
-            height < view.height() ? (view.height() - height) / 2 : -verticalScrollBar()->value()};
+    const QSize picture = LogicalSize(ScaledPictureSize(), devicePixelRatioF());
+    return PictureOffsetIn(picture, viewport()->size(), {horizontalScrollBar()->value(), verticalScrollBar()->value()});
 }
 
 PictureGeometry ImageWindow::Geometry() const
@@ -224,15 +213,16 @@ QString ImageWindow::ValuesAt(const QPointF& point) const
     if (m_picture.isNull()) return {};
     const std::optional<QPoint> pixel = PixelAt(Geometry(), point);
     if (!pixel) return {};
-    const int channels = m_picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+    const int channels = ChannelsOf(m_picture);
+    if (channels == 0) return {};
     const uchar* samples = m_picture.constScanLine(pixel->y()) + pixel->x() * channels;
     return PixelValuesText(pixel->x(), pixel->y(), samples, channels);
 }
 
 bool ImageWindow::ShowsValuesInPixels()
 {
-    if (m_picture.isNull()) return false;
-    const int channels = m_picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+    const int channels = ChannelsOf(m_picture);
+    if (channels == 0) return false;
     return m_values.Fits(m_scale, viewport()->font(), devicePixelRatioF(), channels);
 }
 
@@ -404,15 +394,15 @@ QSize ImageWindow::ScaledPictureSize() const
 void ImageWindow::SetScale(double scale, const QPointF& anchor)
 {
     if (m_picture.isNull()) return;
-    const double ratio = devicePixelRatioF();
     // The picture point under the anchor, which is to stay under it.
-    const QPointF point = (anchor - QPointF(PictureOffset())) * ratio / m_scale;
+    const QPointF point = Geometry().PictureAt(anchor);
     const bool zoomed = scale != m_scale;
     m_changingView = true;
     m_scale = scale;
     UpdateScrollRanges();
-    horizontalScrollBar()->setValue(static_cast<int>(std::lround(point.x() * scale / ratio - anchor.x())));
-    verticalScrollBar()->setValue(static_cast<int>(std::lround(point.y() * scale / ratio - anchor.y())));
+    const QPoint scroll = ScrollToKeep(point, anchor, scale, devicePixelRatioF());
+    horizontalScrollBar()->setValue(scroll.x());
+    verticalScrollBar()->setValue(scroll.y());
     m_changingView = false;
     if (zoomed) m_zoomIndicator.Show(m_scale);
     viewport()->update();
@@ -421,34 +411,22 @@ void ImageWindow::SetScale(double scale, const QPointF& anchor)
 
 void ImageWindow::UpdateScrollRanges()
 {
-    const double ratio = devicePixelRatioF();
-    const QSize picture = LogicalSize(ScaledPictureSize(), ratio);
+    const QSize picture = LogicalSize(ScaledPictureSize(), devicePixelRatioF());
     // The ranges decide which scroll bars show, and the bars the room left for the picture: they
     // are worked out from the room without bars, not from the viewport's size of the moment, which
     // may still have room taken by bars about to go.
-    const QSize room = maximumViewportSize();
-    const int barHeight = horizontalScrollBar()->sizeHint().height();
-    const int barWidth = verticalScrollBar()->sizeHint().width();
-    bool across = picture.width() > room.width();
-    bool down = picture.height() > room.height();
-    across = across || (down && picture.width() > room.width() - barWidth);
-    down = down || (across && picture.height() > room.height() - barHeight);
-    const QSize view(room.width() - (down ? barWidth : 0), room.height() - (across ? barHeight : 0));
-    horizontalScrollBar()->setRange(0, across ? picture.width() - view.width() : 0);
-    horizontalScrollBar()->setPageStep(view.width());
-    verticalScrollBar()->setRange(0, down ? picture.height() - view.height() : 0);
-    verticalScrollBar()->setPageStep(view.height());
+    const QSize bars(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
+    const ScrollRanges ranges = ScrollRangesFor(picture, maximumViewportSize(), bars);
+    horizontalScrollBar()->setRange(0, ranges.maximum.x());
+    horizontalScrollBar()->setPageStep(ranges.view.width());
+    verticalScrollBar()->setRange(0, ranges.maximum.y());
+    verticalScrollBar()->setPageStep(ranges.view.height());
     if (!m_dragging) viewport()->setCursor(CanPan() ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }
 
 QRect ImageWindow::VisibleScaled() const
 {
-    const double ratio = devicePixelRatioF();
-    const QPoint offset = PictureOffset();
-    const QRect view(static_cast<int>(std::floor(-offset.x() * ratio)), static_cast<int>(std::floor(-offset.y() * ratio)),
-                     static_cast<int>(std::ceil(viewport()->width() * ratio)),
-                     static_cast<int>(std::ceil(viewport()->height() * ratio)));
-    return view.intersected(QRect(QPoint(0, 0), ScaledPictureSize()));
+    return ScaledPartShown(PictureOffset(), viewport()->size(), devicePixelRatioF(), ScaledPictureSize());
 }
 
 bool ImageWindow::CanPan() const

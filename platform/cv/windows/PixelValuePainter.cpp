@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/cv/windows/PictureCopy.h"
 #include "platform/cv/windows/ViewTexts.h"
 
 namespace {
@@ -78,7 +79,7 @@ const QImage& PixelValuePainter::Label(int channel, int channels, unsigned char 
 void PixelValuePainter::Paint(QPainter& painter, const QImage& picture, const PictureGeometry& geometry,
                               const QRect& pixels, const QFont& font)
 {
-    const int channels = picture.format() == QImage::Format_BGR888 ? 3 : picture.format() == QImage::Format_Grayscale8 ? 1 : 0;
+    const int channels = ChannelsOf(picture);
     if (channels == 0) return;
     Prepare(font, geometry.ratio);
     const QRect within = pixels.intersected(picture.rect());
