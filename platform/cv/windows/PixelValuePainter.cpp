@@ -15,8 +15,11 @@ constexpr int kKinds = 4;  // blue, green, red, grey
 
 int KindOf(int channel, int channels) { return channels == 1 ? 3 : channel; }
 
-// Device pixels: whole ones keep the labels' glyphs as sharp as they were drawn.
-double OnDeviceGrid(double logical, double ratio) { return std::round(logical * ratio) / ratio; }
+// Device pixels: whole ones keep the labels' glyphs as sharp as they were drawn. Halves go up
+// wherever they are: rounding away from zero would put a label a pixel lower above the view's
+// top than below it, and a pan, which moves what is painted, would then leave it elsewhere than a
+// paint of the whole view puts it.
+double OnDeviceGrid(double logical, double ratio) { return std::floor(logical * ratio + 0.5) / ratio; }
 
 }  // namespace
 
