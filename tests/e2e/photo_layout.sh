@@ -74,8 +74,9 @@ check_layout() {
   echo "ok   $what: the dialog clear, both pictures in the work area and apart"
   for window in "$original" "$result"; do
     read -r w h < <(window_size "$window")
-    # The picture's aspect, to the pixel the size rounds to.
-    (( (w * ph - h * pw) <= pw && (h * pw - w * ph) <= ph )) ||
+    # The picture's aspect, to the pixel the size rounds to (two at a scale factor of 2, where a
+    # window's size is a whole number of logical pixels).
+    (( (w * ph - h * pw) <= 2 * pw && (h * pw - w * ph) <= 2 * ph )) ||
       { echo "FAIL $what: a window of $w x $h has not the aspect of $pw x $ph" >&2; return 1; }
     expect_colour "$what, top-left" "$window" 4 4 "0,0,255"
     expect_colour "$what, top-right" "$window" $(( w - 5 )) 4 "0,255,0"
