@@ -50,16 +50,18 @@ apart() {
   (( ax + aw <= bx || bx + bw <= ax || ay + ah <= by || by + bh <= ay ))
 }
 
+# settled: true once the window manager has framed and placed every window: their frames stopped
+# moving since the last call (set last_frames= before the first).
+settled() {
+  local now
+  now="$(frame "$dialog") $(frame "$original") $(frame "$result")"
+  [[ "$now" == "${last_frames:-}" ]] && return 0
+  last_frames=$now; sleep 0.3; return 1
+}
+
 # check_layout PICTURE_W PICTURE_H WHAT: the rules, for pictures of that size in both windows.
 check_layout() {
   local pw=$1 ph=$2 what=$3 d o r name window w h
-  # The window manager has framed and placed every window once their frames stop moving.
-  settled() {
-    local now
-    now="$(frame "$dialog") $(frame "$original") $(frame "$result")"
-    [[ "$now" == "${last_frames:-}" ]] && return 0
-    last_frames=$now; sleep 0.3; return 1
-  }
   last_frames=
   wait_until "the windows to settle" settled
   d=$(frame "$dialog"); o=$(frame "$original"); r=$(frame "$result")
@@ -101,6 +103,13 @@ check_layout 4000 3000 "landscape"
 open_file "$dialog" "$work/portrait.jpg"
 original_portrait() { read -r w h < <(window_size "$original"); (( h > w )); }
 wait_until "the original laid out for the portrait photo" original_portrait
+# The last result, still up until the next click, has moved out of the new original's way.
+last_frames=
+wait_until "the windows to settle" settled
+apart "$(frame "$original")" "$(frame "$result")" ||
+  { echo "FAIL: the last result covers the new photo: $(frame "$result") over $(frame "$original")" >&2; exit 1; }
+apart "$(frame "$dialog")" "$(frame "$result")" || { echo "FAIL: the last result covers the dialog" >&2; exit 1; }
+echo "ok   the last result moved out of the new photo's way"
 click_control "$dialog" "Erosione"
 result_portrait() { read -r w h < <(window_size "$result"); (( h > w )); }
 wait_until "the result of the portrait photo" result_portrait
