@@ -61,7 +61,7 @@ settled() {
 
 # check_layout PICTURE_W PICTURE_H WHAT: the rules, for pictures of that size in both windows.
 check_layout() {
-  local pw=$1 ph=$2 what=$3 d o r name window w h
+  local pw=$1 ph=$2 what=$3 d o r name window w h x y
   last_frames=
   wait_until "the windows to settle" settled
   d=$(frame "$dialog"); o=$(frame "$original"); r=$(frame "$result")
@@ -70,6 +70,8 @@ check_layout() {
     eval "window=\$${name:0:1}"
     inside $window || { echo "FAIL $what: the $name ($window) is not wholly in the work area" >&2; return 1; }
   done
+  read -r x y _ <<<"$d"
+  (( x == area_x && y == area_y )) || { echo "FAIL $what: the dialog is at $x,$y, not the work area's corner" >&2; return 1; }
   apart "$d" "$o" || { echo "FAIL $what: the original covers the dialog" >&2; return 1; }
   apart "$d" "$r" || { echo "FAIL $what: the result covers the dialog" >&2; return 1; }
   apart "$o" "$r" || { echo "FAIL $what: the picture windows overlap" >&2; return 1; }
