@@ -154,10 +154,7 @@ void WindowRegistry::LayOut(Slot& slot)
     Give(slot, layout.windows[slot.place], screen);
     // A new first picture: the second window, still showing the last result, moves out of its way
     // into its place, the old result fitted to it.
-    const PictureWindowPlace& otherPlace = layout.windows[1];
-    if (slot.place == 0 && otherShown && !Touched(*other) && other->givenAt != otherPlace.frame.topLeft()) {
-        Give(*other, otherPlace, screen);
-    }
+    if (slot.place == 0 && otherShown && !Touched(*other)) Give(*other, layout.windows[1], screen);
 }
 
 void WindowRegistry::Give(Slot& slot, const PictureWindowPlace& place, const LayoutScreen& screen)
