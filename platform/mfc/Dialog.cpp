@@ -42,7 +42,7 @@ INT_PTR CDialog::DoModal()
     AfxRunGuarded([&] { focusFirst = OnInitDialog(); });
     if (host && focusFirst) host->FocusFirstTabStop();
     if (host && !m_bEnded) {
-        if (desc->dwStyle & WS_VISIBLE) host->ShowCentred();
+        if (desc->dwStyle & WS_VISIBLE) host->ShowAtTopLeft();
         QEventLoop loop;
         m_pModalLoop = &loop;
         loop.exec(QEventLoop::DialogExec);

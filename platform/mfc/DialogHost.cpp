@@ -103,12 +103,10 @@ void DialogHost::FocusFirstTabStop()
     }
 }
 
-void DialogHost::ShowCentred()
+void DialogHost::ShowAtTopLeft()
 {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        move(available.center() - QPoint(width() / 2, height() / 2));
-    }
+    // The frame's corner: a top-level widget is moved by its frame.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().topLeft());
     show();
     raise();
     activateWindow();

@@ -16,9 +16,10 @@ public:
     DialogBaseUnits BaseUnits() const { return m_units; }
     // Gives the focus to the first visible, enabled control with WS_TABSTOP.
     void FocusFirstTabStop();
-    // Shows the window in the middle of the screen; the template's place (0, 0) would put it under
-    // the image windows, which the window system places at the top-left corner.
-    void ShowCentred();
+    // Shows the window at the top-left corner of the screen's work area (the template's place,
+    // 0, 0, counted from the panels' edge, which the window system would not do by itself): the
+    // picture windows it opens share the room right of it and below it.
+    void ShowAtTopLeft();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The image windows under a real window manager (openbox), driven as a user drives them: a picture
-# larger than the screen opens whole, scaled down to the largest window that fits; Ctrl+1 shows it
-# at its real size and Ctrl+0 fits it again, keys pressed on the keyboard with the window focused;
+# larger than the screen opens whole, scaled down, clear of the dialog; Ctrl+1 shows it at its real
+# size, the window growing within the screen, and Ctrl+0 fits it again, keys pressed on the
+# keyboard with the window focused;
 # Ctrl+C puts the picture itself, full size, on the X clipboard for other programs.
 #   image_windows.sh PROGRAM TEMPLATE_TOOL     (needs an X display: scripts/with-xvfb.sh)
 set -euo pipefail
@@ -45,8 +46,12 @@ echo "     window $WIDTH x $HEIGHT at $X,$Y, frame $left $right $top $bottom, sc
   { echo "FAIL: the window does not lie inside the screen" >&2; exit 1; }
 (( WIDTH * 2000 - HEIGHT * 3000 <= 3000 && HEIGHT * 3000 - WIDTH * 2000 <= 3000 )) ||
   { echo "FAIL: $WIDTH x $HEIGHT has not the picture's aspect (3:2)" >&2; exit 1; }
-(( WIDTH + left + right >= screen_width - 1 || HEIGHT + top + bottom >= screen_height - 1 )) ||
-  { echo "FAIL: $WIDTH x $HEIGHT is not the largest window that fits the screen" >&2; exit 1; }
+# Clear of the dialog, whose frame is found the same way.
+dialog_x=$(xwininfo -id "$dialog" | awk '/Absolute upper-left X/ { print $NF }')
+dialog_y=$(xwininfo -id "$dialog" | awk '/Absolute upper-left Y/ { print $NF }')
+read -r dialog_width dialog_height < <(window_size "$dialog")
+(( X - left >= dialog_x + dialog_width + right || Y - top >= dialog_y + dialog_height + bottom )) ||
+  { echo "FAIL: the window at $X,$Y covers the dialog ($dialog_width x $dialog_height at $dialog_x,$dialog_y)" >&2; exit 1; }
 width=$WIDTH; height=$HEIGHT
 expect_colour "fitted, top-left corner" "$original" 4 4 "0,0,255"
 expect_colour "fitted, top-right corner" "$original" $(( width - 5 )) 4 "0,255,0"
@@ -59,6 +64,12 @@ probe_x=$(( width / 2 + 90 )); probe_y=$(( height / 2 - 30 ))
 expect_colour "fitted, beside the square" "$original" $probe_x $probe_y "0,255,0"
 xdotool windowactivate --sync "$original"
 xdotool key ctrl+1
+# The window grows towards the picture's real size, as far as the screen goes.
+grown() { read -r WIDTH HEIGHT < <(window_size "$original"); (( WIDTH > width )); }
+wait_until "the window grown for the real size" grown
+probe_x=$(( WIDTH / 2 + 90 )); probe_y=$(( HEIGHT / 2 - 30 ))
+(( WIDTH + left + right <= screen_width && HEIGHT + top + bottom <= screen_height )) ||
+  { echo "FAIL: Ctrl+1 grew the window past the screen: $WIDTH x $HEIGHT" >&2; exit 1; }
 expect_colour "Ctrl+1, real size, inside the square" "$original" $probe_x $probe_y "0,0,0"
 xdotool key ctrl+0
 expect_colour "Ctrl+0, fitted again" "$original" $probe_x $probe_y "0,255,0"

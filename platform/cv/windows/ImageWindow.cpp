@@ -14,8 +14,11 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/cv/windows/PictureCopy.h"
 #include "platform/cv/windows/ScaledPicture.h"
 #include "platform/cv/windows/ViewTexts.h"
+#include "platform/cv/windows/WindowLayout.h"
+#include "platform/cv/windows/WindowSurroundings.h"
 
 namespace {
 
@@ -45,7 +48,7 @@ ImageWindow::ImageWindow(const QString& name) : m_name(name), m_zoomIndicator(vi
     setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
-bool ImageWindow::ShowPicture(const QImage& picture, const QSize& room)
+bool ImageWindow::ShowPicture(const QImage& picture)
 {
     const bool newSize = picture.size() != m_pictureSize;
     // A window resized to a new picture leads no other: it is the one to take another's view.
@@ -56,23 +59,29 @@ bool ImageWindow::ShowPicture(const QImage& picture, const QSize& room)
     m_shownScale = 0.0;
     if (newSize && !picture.isNull()) {
         m_zoomIndicator.Hide();  // it told the zoom of the picture before
-        const double ratio = devicePixelRatioF();
-        const double fit = room.isEmpty() ? 1.0
-                                          : std::min(room.width() * ratio / picture.width(),
-                                                     room.height() * ratio / picture.height());
-        m_scale = std::min(1.0, fit);
+        // Whole in the window as it is, until it is laid out anew.
+        const double fit = ::FitScale(picture.size(), maximumViewportSize(), devicePixelRatioF());
+        m_scale = fit > 0 ? std::min(1.0, fit) : 1.0;
         m_fitting = m_scale < 1.0;
-        const QSize scaled = ScaledSize();
-        // The picture fits the new size by construction: no scroll bar is to take room from it.
-        horizontalScrollBar()->setRange(0, 0);
-        verticalScrollBar()->setRange(0, 0);
-        resize(static_cast<int>(std::ceil(scaled.width() / ratio)),
-               static_cast<int>(std::ceil(scaled.height() / ratio)));
     }
     UpdateScrollRanges();
     m_changingView = false;
     viewport()->update();
     return newSize && !picture.isNull();
+}
+
+void ImageWindow::LayOut(double scale, const QSize& area)
+{
+    m_changingView = true;
+    m_scale = scale;
+    m_fitting = scale < 1.0;
+    // The picture fits the new size by construction: no scroll bar is to take room from it.
+    horizontalScrollBar()->setRange(0, 0);
+    verticalScrollBar()->setRange(0, 0);
+    resize(area);
+    UpdateScrollRanges();
+    m_changingView = false;
+    viewport()->update();
 }
 
 void ImageWindow::DropPicture()
@@ -99,7 +108,7 @@ void ImageWindow::ZoomIn()
 {
     if (m_picture.isNull()) return;
     const double target = ZoomTarget(kZoomStep);
-    m_fitting = target == FitScale();
+    m_fitting = IsFitScale(target, FittingScale());
     ShowAbout(target, ViewCentre());
 }
 
@@ -107,7 +116,7 @@ void ImageWindow::ZoomOut()
 {
     if (m_picture.isNull()) return;
     const double target = ZoomTarget(1.0 / kZoomStep);
-    m_fitting = target == FitScale();
+    m_fitting = IsFitScale(target, FittingScale());
     ShowAbout(target, ViewCentre());
 }
 
@@ -115,45 +124,46 @@ void ImageWindow::ShowActualSize()
 {
     if (m_picture.isNull()) return;
     m_fitting = false;
-    ShowAbout(1.0, ViewCentre());
+    const QPointF centre = ViewCentre();
+    GrowToShow(1.0);
+    ShowAbout(1.0, centre);
+}
+
+void ImageWindow::GrowToShow(double scale)
+{
+    if (!isWindow() || !isVisible()) return;
+    const QSize wanted = LogicalSize(ScaledSize(m_picture.size(), scale), devicePixelRatioF());
+    const QSize area = maximumViewportSize();
+    if (area.width() >= wanted.width() && area.height() >= wanted.height()) return;
+    const QMargins frame = FrameMargins(this, nullptr);
+    const QRect grown = GrowWithin(frameGeometry(), wanted.expandedTo(area).grownBy(frame), AvailableArea(this));
+    setGeometry(ClientOf(grown, frame));
 }
 
 void ImageWindow::FitToWindow()
 {
     if (m_picture.isNull()) return;
     m_fitting = true;
-    ShowAbout(FitScale(), ViewCentre());
+    ShowAbout(FittingScale(), ViewCentre());
 }
 
 void ImageWindow::ZoomAt(double factor, const QPointF& anchor)
 {
     if (m_picture.isNull() || !(factor > 0)) return;
     const double target = ZoomTarget(factor);
-    m_fitting = target == FitScale();
+    m_fitting = IsFitScale(target, FittingScale());
     SetScale(target, anchor);
 }
 
 double ImageWindow::ZoomTarget(double factor) const
 {
-    double target = m_scale * factor;
-    // A zoom that passes 1:1 or the fitting scale stops there: both are places a user looks for.
-    const double fit = FitScale();
-    for (double stop : {1.0, fit}) {
-        const bool passes = (m_scale < stop && target > stop) || (m_scale > stop && target < stop);
-        if (passes && std::abs(std::log(stop / m_scale)) < std::abs(std::log(target / m_scale))) target = stop;
-    }
-    return std::clamp(target, std::min(fit, 1.0), kLargestScale);
+    return ::ZoomTarget(m_scale, factor, FittingScale(), kLargestScale);
 }
 
 QPoint ImageWindow::PictureOffset() const
 {
-    const double ratio = devicePixelRatioF();
-    const QSize scaled = ScaledSize();
-    const int width = static_cast<int>(std::ceil(scaled.width() / ratio));
-    const int height = static_cast<int>(std::ceil(scaled.height() / ratio));
-    const QSize view = viewport()->size();
-    return {width < view.width() ? (view.width() - width) / 2 : -horizontalScrollBar()->value(),
-            height < view.height() ? (view.height() - height) / 2 : -verticalScrollBar()->value()};
+    const QSize picture = LogicalSize(ScaledPictureSize(), devicePixelRatioF());
+    return PictureOffsetIn(picture, viewport()->size(), {horizontalScrollBar()->value(), verticalScrollBar()->value()});
 }
 
 PictureGeometry ImageWindow::Geometry() const
@@ -177,7 +187,7 @@ QPointF ImageWindow::ViewCentre() const
 void ImageWindow::FollowView(double scale, const QPointF& centre)
 {
     if (m_picture.isNull() || !(scale > 0)) return;
-    m_fitting = std::abs(scale - FitScale()) < 1e-9;
+    m_fitting = IsFitScale(scale, FittingScale());
     ShowAbout(scale, centre);
 }
 
@@ -203,15 +213,16 @@ QString ImageWindow::ValuesAt(const QPointF& point) const
     if (m_picture.isNull()) return {};
     const std::optional<QPoint> pixel = PixelAt(Geometry(), point);
     if (!pixel) return {};
-    const int channels = m_picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+    const int channels = ChannelsOf(m_picture);
+    if (channels == 0) return {};
     const uchar* samples = m_picture.constScanLine(pixel->y()) + pixel->x() * channels;
     return PixelValuesText(pixel->x(), pixel->y(), samples, channels);
 }
 
 bool ImageWindow::ShowsValuesInPixels()
 {
-    if (m_picture.isNull()) return false;
-    const int channels = m_picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+    const int channels = ChannelsOf(m_picture);
+    if (channels == 0) return false;
     return m_values.Fits(m_scale, viewport()->font(), devicePixelRatioF(), channels);
 }
 
@@ -247,30 +258,28 @@ void ImageWindow::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     const double ratio = devicePixelRatioF();
     const QPoint offset = PictureOffset();
-    const QRect visible = VisibleScaled();
-    if (!visible.isEmpty()) {
-        if (m_shownScale != m_scale || !m_shownCovers.contains(visible)) {
-            m_shown = ScalePictureRegion(m_picture, m_scale, visible, &m_shownOrigin);
-            m_shown.setDevicePixelRatio(ratio);
-            m_shownScale = m_scale;
-            m_shownCovers = visible;
-        }
-        if (!m_shown.isNull()) painter.drawImage(QPointF(offset) + QPointF(m_shownOrigin) / ratio, m_shown);
-        if (!m_shown.isNull()) PaintValues(painter, event->region());
-    }
+    const QRect picture(offset, LogicalSize(ScaledPictureSize(), ratio));
+    // The background first, then the picture over it: where the picture's last device pixel ends
+    // inside a logical pixel (at a fractional scale factor), the rest of that pixel is background.
     QRegion background(viewport()->rect());
-    if (!m_shown.isNull()) {
-        const QSize scaled = ScaledSize();
-        background -= QRect(offset, QSize(static_cast<int>(scaled.width() / ratio), static_cast<int>(scaled.height() / ratio)));
+    if (!m_picture.isNull()) {
+        background -= picture.adjusted(0, 0, -1, -1);
     }
     painter.setClipRegion(background);
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Window));
     painter.setClipping(false);
-    if (!m_shown.isNull()) {
-        const QSize scaled = ScaledSize();
-        const QRect picture(offset, QSize(static_cast<int>(scaled.width() / ratio), static_cast<int>(scaled.height() / ratio)));
-        m_zoomIndicator.Paint(painter, picture.intersected(viewport()->rect()));
+    const QRect visible = VisibleScaled();
+    if (visible.isEmpty()) return;
+    if (m_shownScale != m_scale || !m_shownCovers.contains(visible)) {
+        m_shown = ScalePictureRegion(m_picture, m_scale, visible, &m_shownOrigin);
+        m_shown.setDevicePixelRatio(ratio);
+        m_shownScale = m_scale;
+        m_shownCovers = visible;
     }
+    if (m_shown.isNull()) return;
+    painter.drawImage(QPointF(offset) + QPointF(m_shownOrigin) / ratio, m_shown);
+    PaintValues(painter, event->region());
+    m_zoomIndicator.Paint(painter, picture.intersected(viewport()->rect()));
 }
 
 void ImageWindow::PaintValues(QPainter& painter, const QRegion& area)
@@ -292,7 +301,7 @@ void ImageWindow::PaintValues(QPainter& painter, const QRegion& area)
 void ImageWindow::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (m_fitting && !m_picture.isNull()) m_scale = FitScale();
+    if (m_fitting && !m_picture.isNull()) m_scale = FittingScale();
     UpdateScrollRanges();
     ViewChanged();
 }
@@ -368,35 +377,32 @@ void ImageWindow::closeEvent(QCloseEvent* event)
     if (event->isAccepted() && m_onClosed) m_onClosed();
 }
 
-double ImageWindow::FitScale() const
+double ImageWindow::FittingScale() const
 {
     if (m_picture.isNull()) return 1.0;
     // The room the picture has once no scroll bar is needed.
-    const QSize room = maximumViewportSize();
-    const double ratio = devicePixelRatioF();
-    if (room.isEmpty()) return m_scale;
-    return std::min(room.width() * ratio / m_picture.width(), room.height() * ratio / m_picture.height());
+    const double fit = ::FitScale(m_picture.size(), maximumViewportSize(), devicePixelRatioF());
+    return fit > 0 ? fit : m_scale;
 }
 
-QSize ImageWindow::ScaledSize() const
+QSize ImageWindow::ScaledPictureSize() const
 {
     if (m_picture.isNull()) return {0, 0};
-    return {std::max(1, static_cast<int>(std::lround(m_picture.width() * m_scale))),
-            std::max(1, static_cast<int>(std::lround(m_picture.height() * m_scale)))};
+    return ScaledSize(m_picture.size(), m_scale);
 }
 
 void ImageWindow::SetScale(double scale, const QPointF& anchor)
 {
     if (m_picture.isNull()) return;
-    const double ratio = devicePixelRatioF();
     // The picture point under the anchor, which is to stay under it.
-    const QPointF point = (anchor - QPointF(PictureOffset())) * ratio / m_scale;
+    const QPointF point = Geometry().PictureAt(anchor);
     const bool zoomed = scale != m_scale;
     m_changingView = true;
     m_scale = scale;
     UpdateScrollRanges();
-    horizontalScrollBar()->setValue(static_cast<int>(std::lround(point.x() * scale / ratio - anchor.x())));
-    verticalScrollBar()->setValue(static_cast<int>(std::lround(point.y() * scale / ratio - anchor.y())));
+    const QPoint scroll = ScrollToKeep(point, anchor, scale, devicePixelRatioF());
+    horizontalScrollBar()->setValue(scroll.x());
+    verticalScrollBar()->setValue(scroll.y());
     m_changingView = false;
     if (zoomed) m_zoomIndicator.Show(m_scale);
     viewport()->update();
@@ -405,36 +411,22 @@ void ImageWindow::SetScale(double scale, const QPointF& anchor)
 
 void ImageWindow::UpdateScrollRanges()
 {
-    const double ratio = devicePixelRatioF();
-    const QSize scaled = ScaledSize();
-    const QSize picture(static_cast<int>(std::ceil(scaled.width() / ratio)),
-                        static_cast<int>(std::ceil(scaled.height() / ratio)));
+    const QSize picture = LogicalSize(ScaledPictureSize(), devicePixelRatioF());
     // The ranges decide which scroll bars show, and the bars the room left for the picture: they
     // are worked out from the room without bars, not from the viewport's size of the moment, which
     // may still have room taken by bars about to go.
-    const QSize room = maximumViewportSize();
-    const int barHeight = horizontalScrollBar()->sizeHint().height();
-    const int barWidth = verticalScrollBar()->sizeHint().width();
-    bool across = picture.width() > room.width();
-    bool down = picture.height() > room.height();
-    across = across || (down && picture.width() > room.width() - barWidth);
-    down = down || (across && picture.height() > room.height() - barHeight);
-    const QSize view(room.width() - (down ? barWidth : 0), room.height() - (across ? barHeight : 0));
-    horizontalScrollBar()->setRange(0, across ? picture.width() - view.width() : 0);
-    horizontalScrollBar()->setPageStep(view.width());
-    verticalScrollBar()->setRange(0, down ? picture.height() - view.height() : 0);
-    verticalScrollBar()->setPageStep(view.height());
+    const QSize bars(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
+    const ScrollRanges ranges = ScrollRangesFor(picture, maximumViewportSize(), bars);
+    horizontalScrollBar()->setRange(0, ranges.maximum.x());
+    horizontalScrollBar()->setPageStep(ranges.view.width());
+    verticalScrollBar()->setRange(0, ranges.maximum.y());
+    verticalScrollBar()->setPageStep(ranges.view.height());
     if (!m_dragging) viewport()->setCursor(CanPan() ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }
 
 QRect ImageWindow::VisibleScaled() const
 {
-    const double ratio = devicePixelRatioF();
-    const QPoint offset = PictureOffset();
-    const QRect view(static_cast<int>(std::floor(-offset.x() * ratio)), static_cast<int>(std::floor(-offset.y() * ratio)),
-                     static_cast<int>(std::ceil(viewport()->width() * ratio)),
-                     static_cast<int>(std::ceil(viewport()->height() * ratio)));
-    return view.intersected(QRect(QPoint(0, 0), ScaledSize()));
+    return ScaledPartShown(PictureOffset(), viewport()->size(), devicePixelRatioF(), ScaledPictureSize());
 }
 
 bool ImageWindow::CanPan() const

@@ -1,8 +1,9 @@
 #pragma once
 // One image window: a top-level window titled with its name whose whole area is the picture. A
 // picture that fits the screen is shown one picture pixel on one device pixel; a larger one is
-// scaled down, smoothly, to the largest size that fits. The user zooms with Ctrl+wheel, Ctrl+plus
-// and Ctrl+minus, fits with Ctrl+0, goes back to 1:1 with Ctrl+1, and pans a picture larger than
+// scaled down, smoothly, to the size it is laid out at. The user zooms with Ctrl+wheel, Ctrl+plus
+// and Ctrl+minus, fits with Ctrl+0, goes back to 1:1 with Ctrl+1 (the window growing within the
+// screen towards the picture's size), and pans a picture larger than
 // the window by dragging it or with the wheel. Zooming changes only what is on the screen, never
 // the picture or the title; a change of zoom shows its percent for a moment in a corner of the
 // picture. Right-click opens the window's menu (ImageWindowMenu.h).
@@ -39,10 +40,12 @@ public:
     const QString& Name() const { return m_name; }
 
     // Shows `picture` (kept, not copied again). A picture of another size than the one shown
-    // before, or the first one, sizes the window to it within `room`, the largest area the window
-    // may take on its screen, and true is returned; a picture of the same size keeps the window,
-    // its zoom and its pan.
-    bool ShowPicture(const QImage& picture, const QSize& room);
+    // before, or the first one, is shown whole in the window as it is, at most at its size, and
+    // true is returned (the window is then laid out anew, LayOut); a picture of the same size
+    // keeps the window, its zoom and its pan.
+    bool ShowPicture(const QImage& picture);
+    // Shows the picture at `scale`, which fits it to `area`, the size the window's area takes.
+    void LayOut(double scale, const QSize& area);
     // Forgets the picture, as a closed window does.
     void DropPicture();
     // Hands the picture over, so that a new one of the same size may be written into its memory,
@@ -102,13 +105,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    double FitScale() const;
+    double FittingScale() const;
     // The scaled picture's size in device pixels.
-    QSize ScaledSize() const;
+    QSize ScaledPictureSize() const;
     // The scale a zoom by `factor` reaches: it stops at 1:1 and at the fit on its way, and stays
     // between the whole picture and kLargestScale.
     double ZoomTarget(double factor) const;
     void SetScale(double scale, const QPointF& anchor);
+    // Grows the window, within its screen, towards the size that shows the picture whole at
+    // `scale`.
+    void GrowToShow(double scale);
     // Shows the picture at `scale` with picture point `centre` in the middle of the view.
     void ShowAbout(double scale, const QPointF& centre);
     void UpdateScrollRanges();

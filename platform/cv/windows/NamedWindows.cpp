@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <memory>
@@ -12,7 +13,9 @@
 #include "platform/cv/windows/ImageWindow.h"
 #include "platform/cv/windows/ImageWindowMenu.h"
 #include "platform/cv/windows/PictureCopy.h"
+#include "platform/cv/windows/PictureGeometry.h"
 #include "platform/cv/windows/WindowFollowing.h"
+#include "platform/cv/windows/WindowLayout.h"
 #include "platform/cv/windows/WindowPlacement.h"
 #include "platform/cv/windows/WindowSurroundings.h"
 
@@ -37,11 +40,26 @@ private:
     struct Slot {
         std::unique_ptr<ImageWindow> window;
         bool closed = false;
+        // The layout's first or second window, in the order of their first pictures; -1 before
+        // the first, kBeyondLayout for a third window and any after it.
+        int place = -1;
+        // Where and how large the layer last made the window: once it is elsewhere or of another
+        // size, the user moved or resized it, and it is the user's.
         bool placed = false;
+        QPoint givenAt;
+        QSize givenSize;
     };
+    static constexpr int kBeyondLayout = 2;
 
     Slot* SlotOf(const ImageWindow* window);
-    void PlaceBesideDialog(ImageWindow* window);
+    Slot* SlotAt(int place);
+    bool Touched(const Slot& slot) const;
+    // Lays out `slot`'s window, whose picture has a new size, and the other window of the
+    // layout when that one must move for it; windows the user moved or resized stay.
+    void LayOut(Slot& slot);
+    // Puts `slot`'s window in `place`, its picture fitted to it.
+    void Give(Slot& slot, const PictureWindowPlace& place, const LayoutScreen& screen);
+    void PlaceBesideDialog(Slot& slot);
 
     // Before the windows: they go first, and with them what it knows of them.
     WindowFollowing m_following;
@@ -93,32 +111,91 @@ ImageWindow* WindowRegistry::Open(const std::string& name)
 
 void WindowRegistry::Show(ImageWindow* window, const QImage& picture)
 {
-    const QWidget* dialog = FindWorkingDialog(window);
-    const QMargins frame = FrameMargins(window, dialog);
-    const QRect available = AvailableArea(window->isVisible() ? window : dialog);
-    const bool newSize = window->ShowPicture(picture, available.marginsRemoved(frame).size());
-    if (!window->isVisible()) {
-        PlaceBesideDialog(window);
-        window->show();
-    }
+    Slot* slot = SlotOf(window);
+    const bool newSize = window->ShowPicture(picture);
+    if (slot && (newSize || !slot->placed)) LayOut(*slot);
+    if (!window->isVisible()) window->show();
     if (newSize) m_following.Join(window);
 }
 
-void WindowRegistry::PlaceBesideDialog(ImageWindow* window)
+bool WindowRegistry::Touched(const Slot& slot) const
 {
-    Slot* slot = SlotOf(window);
-    if (!slot || slot->placed) return;  // reopened: where it was
-    slot->placed = true;
-    const QWidget* dialog = FindWorkingDialog(window);
-    if (!dialog) return;  // the window manager decides
-    const QMargins frame = FrameMargins(window, dialog);
-    QVector<QRect> taken;
-    for (const auto& other : m_windows) {
-        const ImageWindow* shown = other.second.window.get();
-        if (shown && shown != window && shown->isVisible()) taken << shown->frameGeometry();
+    return slot.placed && (slot.window->pos() != slot.givenAt || slot.window->size() != slot.givenSize);
+}
+
+WindowRegistry::Slot* WindowRegistry::SlotAt(int place)
+{
+    for (auto& entry : m_windows) {
+        if (entry.second.place == place) return &entry.second;
     }
-    const QSize size = window->size().grownBy(frame);
-    window->move(PlaceBeside(dialog->frameGeometry(), size, AvailableArea(dialog), taken, ControlsOnScreen(dialog)));
+    return nullptr;
+}
+
+void WindowRegistry::LayOut(Slot& slot)
+{
+    if (slot.place < 0) slot.place = !SlotAt(0) ? 0 : !SlotAt(1) ? 1 : kBeyondLayout;
+    if (slot.place == kBeyondLayout) return PlaceBesideDialog(slot);
+    if (Touched(slot)) return;  // the user's: the picture fits the window as it is
+    ImageWindow* window = slot.window.get();
+    const QWidget* dialog = FindWorkingDialog(window);
+    LayoutScreen screen;
+    screen.available = AvailableArea(dialog ? dialog : window);
+    screen.dialog = dialog ? dialog->frameGeometry() : QRect();
+    screen.frame = FrameMargins(window, dialog);
+    screen.ratio = window->devicePixelRatioF();
+    Slot* other = SlotAt(1 - slot.place);
+    const bool otherShown = other && !other->closed && other->window->isVisible() && !other->window->Picture().isNull();
+    // Laid out for the first window's picture and a result of its size: a result goes beside its
+    // original from the first, and the original stays where it is for it.
+    QSize pictures[2];
+    pictures[0] = slot.place == 0 || !otherShown ? window->Picture().size() : other->window->Picture().size();
+    pictures[1] = slot.place == 1 ? window->Picture().size() : pictures[0];
+    const PictureLayout layout = LayOutPictures(screen, pictures[0], pictures[1]);
+    Give(slot, layout.windows[slot.place], screen);
+    // A new first picture: the second window, still showing the last result, moves out of its way
+    // into its place, the old result fitted to it.
+    if (slot.place == 0 && otherShown && !Touched(*other)) Give(*other, layout.windows[1], screen);
+}
+
+void WindowRegistry::Give(Slot& slot, const PictureWindowPlace& place, const LayoutScreen& screen)
+{
+    ImageWindow* window = slot.window.get();
+    const QSize picture = window->Picture().size();
+    const QSize room = ClientOf(place.frame, screen.frame).size();
+    double scale = place.scale;
+    if (LogicalSize(ScaledSize(picture, scale), screen.ratio) != room) {
+        const double fit = FitScale(picture, room, screen.ratio);
+        scale = fit > 0 ? std::min(1.0, fit) : place.scale;
+    }
+    window->LayOut(scale, LogicalSize(ScaledSize(picture, scale), screen.ratio));
+    window->move(place.frame.topLeft());  // a window's frame
+    slot.placed = true;
+    slot.givenAt = window->pos();
+    slot.givenSize = window->size();
+}
+
+void WindowRegistry::PlaceBesideDialog(Slot& slot)
+{
+    if (slot.placed && Touched(slot)) return;
+    ImageWindow* window = slot.window.get();
+    const QWidget* dialog = FindWorkingDialog(window);
+    const QMargins frame = FrameMargins(window, dialog);
+    const QRect available = AvailableArea(dialog ? dialog : window);
+    const double fit = FitScale(window->Picture().size(), available.marginsRemoved(frame).size(), window->devicePixelRatioF());
+    const double scale = std::min(1.0, fit > 0 ? fit : 1.0);
+    window->LayOut(scale, LogicalSize(ScaledSize(window->Picture().size(), scale), window->devicePixelRatioF()));
+    if (dialog) {
+        QVector<QRect> taken;
+        for (const auto& other : m_windows) {
+            const ImageWindow* shown = other.second.window.get();
+            if (shown && shown != window && shown->isVisible()) taken << shown->frameGeometry();
+        }
+        const QSize size = window->size().grownBy(frame);
+        window->move(PlaceBeside(dialog->frameGeometry(), size, available, taken, ControlsOnScreen(dialog)));
+    }
+    slot.placed = true;
+    slot.givenAt = window->pos();
+    slot.givenSize = window->size();
 }
 
 void WindowRegistry::Destroy(const std::string& name)

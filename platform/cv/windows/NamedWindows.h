@@ -3,8 +3,10 @@
 // on Qt Widgets (ImageWindow.h). A window is known by its name, which is also its exact title.
 //
 // - cvNamedWindow makes the window of a name, or does nothing when it exists. It appears on the
-//   screen with its first picture, beside the dialog the user works in when there is room (then it
-//   stays where the user moves it).
+//   screen with its first picture. The first window to show a picture and the one after it (the
+//   original and the result) are laid out together with the dialog the user works in
+//   (WindowLayout.h), again whenever the first shows a picture of a new size; a window the user
+//   moved or resized stays as the user left it. Any further window goes beside the dialog.
 // - cvShowImage copies the picture into the window, which keeps its copy: the caller may release
 //   the image at once. A window the user closed is made again by the next show (or named window).
 // - The windows are served by the application's Qt event loop, on its thread; there is no wait

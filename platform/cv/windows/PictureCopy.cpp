@@ -68,11 +68,18 @@ bool CopyPictureInto(const IplImage* image, QImage* picture)
     return true;
 }
 
+int ChannelsOf(const QImage& picture)
+{
+    switch (picture.format()) {
+    case QImage::Format_BGR888: return 3;
+    case QImage::Format_Grayscale8: return 1;
+    default: return 0;
+    }
+}
+
 bool PictureHeader(const QImage& picture, IplImage* header)
 {
-    int channels = 0;
-    if (picture.format() == QImage::Format_BGR888) channels = 3;
-    if (picture.format() == QImage::Format_Grayscale8) channels = 1;
+    const int channels = ChannelsOf(picture);
     if (!header || channels == 0 || picture.isNull()) return false;
     cvInitImageHeader(header, cvSize(picture.width(), picture.height()), IPL_DEPTH_8U, channels);
     // The header is only ever read through: saving and copying do not write the picture.

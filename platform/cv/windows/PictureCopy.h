@@ -19,6 +19,10 @@ QImage CopyPicture(const IplImage* image);
 // and `picture` as it was, for an image CopyPicture refuses or when there is no memory.
 bool CopyPictureInto(const IplImage* image, QImage* picture);
 
+// The samples a pixel of `picture` has, in a layout CopyPicture makes: 3 (Format_BGR888) or 1
+// (Format_Grayscale8); 0 for any other format, which nothing of the windows reads.
+int ChannelsOf(const QImage& picture);
+
 // An IplImage header over the pixels of `picture` (as CopyPicture makes them), sharing its bytes:
 // valid while `picture` lives and is not changed. False for any other format.
 bool PictureHeader(const QImage& picture, IplImage* header);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/cv/windows/PictureCopy.h"
 #include "platform/cv/windows/ViewTexts.h"
 
 namespace {
@@ -14,8 +15,11 @@ constexpr int kKinds = 4;  // blue, green, red, grey
 
 int KindOf(int channel, int channels) { return channels == 1 ? 3 : channel; }
 
-// Device pixels: whole ones keep the labels' glyphs as sharp as they were drawn.
-double OnDeviceGrid(double logical, double ratio) { return std::round(logical * ratio) / ratio; }
+// Device pixels: whole ones keep the labels' glyphs as sharp as they were drawn. Halves go up
+// wherever they are: rounding away from zero would put a label a pixel lower above the view's
+// top than below it, and a pan, which moves what is painted, would then leave it elsewhere than a
+// paint of the whole view puts it.
+double OnDeviceGrid(double logical, double ratio) { return std::floor(logical * ratio + 0.5) / ratio; }
 
 }  // namespace
 
@@ -78,7 +82,7 @@ const QImage& PixelValuePainter::Label(int channel, int channels, unsigned char 
 void PixelValuePainter::Paint(QPainter& painter, const QImage& picture, const PictureGeometry& geometry,
                               const QRect& pixels, const QFont& font)
 {
-    const int channels = picture.format() == QImage::Format_BGR888 ? 3 : picture.format() == QImage::Format_Grayscale8 ? 1 : 0;
+    const int channels = ChannelsOf(picture);
     if (channels == 0) return;
     Prepare(font, geometry.ratio);
     const QRect within = pixels.intersected(picture.rect());

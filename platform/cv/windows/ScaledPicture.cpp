@@ -11,14 +11,14 @@
 #include <opencv2/imgproc.hpp>
 
 #include "platform/cv/windows/AreaShrink.h"
+#include "platform/cv/windows/PictureCopy.h"
 
 namespace {
 
 int TypeOf(const QImage& picture)
 {
-    if (picture.format() == QImage::Format_BGR888) return CV_8UC3;
-    if (picture.format() == QImage::Format_Grayscale8) return CV_8UC1;
-    return -1;
+    const int channels = ChannelsOf(picture);
+    return channels > 0 ? CV_8UC(channels) : -1;
 }
 
 // Picture pixels [first, last) that the scaled span [from, to) touches.

@@ -35,13 +35,6 @@ QString PixelValueLine(int channel, int channels, std::uint8_t value)
     return QStringLiteral("%1 %2").arg(QLatin1Char(kLetters[channel])).arg(value);
 }
 
-QStringList PixelValueLines(const std::uint8_t* samples, int channels)
-{
-    QStringList lines;
-    for (int channel = 0; channel < channels; ++channel) lines << PixelValueLine(channel, channels, samples[channel]);
-    return lines;
-}
-
 QString ZoomText(double scale)
 {
     return QStringLiteral("%1 %").arg(std::lround(scale * 100));

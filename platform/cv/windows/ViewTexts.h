@@ -4,16 +4,14 @@
 // red order, or 1 (grey).
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 
 // "x 120, y 45 · B 12 G 200 R 40"; a grey pixel "x 120, y 45 · grigio 87".
 QString PixelValuesText(int x, int y, const std::uint8_t* samples, int channels);
 
-// The lines written inside a pixel: "B 12", "G 200", "R 40"; a grey pixel its one value, "87".
-QStringList PixelValueLines(const std::uint8_t* samples, int channels);
-// The same, one line alone: channel 0, 1 or 2 of a colour pixel, or the grey pixel's (channels 1).
+// A line written inside a pixel, for channel 0, 1 or 2 of a colour pixel ("B 12", "G 200",
+// "R 40"), or the grey pixel's one value (channels 1: "87").
 QString PixelValueLine(int channel, int channels, std::uint8_t value);
 
 // The zoom in percent of the picture's own size: "200 %", "33 %", "1600 %".

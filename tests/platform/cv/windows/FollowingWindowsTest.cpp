@@ -24,7 +24,19 @@ protected:
         ASSERT_NE(m_original, nullptr);
         ASSERT_NE(m_result, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_result));
-        ASSERT_EQ(m_original->size(), m_result->size());
+        // The user made the result's window smaller (the picture, fitted, shrinks with it, and the
+        // original follows): the same part of the picture is then the same middle point, not the
+        // same scroll values.
+        // The window system's word on the size it was shown at may still be on its way, and would
+        // undo a resize made before it: the size is asked for until it stays.
+        const QSize smaller(m_original->width() - 230, m_original->height() - 170);
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            m_result->resize(smaller);
+            QTest::qWait(50);
+            if (m_result->size() == smaller) break;
+        }
+        ASSERT_EQ(m_result->size(), smaller);
+        ASSERT_NE(m_original->viewport()->size(), m_result->viewport()->size());
     }
 
     static QAction* FollowEntry(ImageWindow* window)
@@ -35,11 +47,21 @@ protected:
         return nullptr;
     }
 
-    // The same view: scale and place of the picture.
+    // Zooms `window` to `scale` about `anchor`, through the stops at 1:1 and at the fit.
+    static void ZoomTo(ImageWindow* window, double scale, const QPointF& anchor)
+    {
+        for (int step = 0; step < 4 && window->Scale() != scale; ++step) window->ZoomAt(scale / window->Scale(), anchor);
+    }
+
+    // The same view: the scale, and the picture point in the middle (to the half screen pixel
+    // the scroll bars round to).
     static void ExpectSameView(ImageWindow* a, ImageWindow* b, const char* what)
     {
         EXPECT_EQ(a->Scale(), b->Scale()) << what;
-        EXPECT_EQ(a->PictureOffset(), b->PictureOffset()) << what;
+        const QPointF ca = a->ViewCentre(), cb = b->ViewCentre();
+        const double pixel = 0.5 * a->devicePixelRatioF() / a->Scale();
+        EXPECT_NEAR(ca.x(), cb.x(), pixel) << what;
+        EXPECT_NEAR(ca.y(), cb.y(), pixel) << what;
     }
 
     ImagePtr m_picture;
@@ -49,7 +71,7 @@ protected:
 
 TEST_F(FollowingWindows, ZoomAndPanInEitherWindowShowTheSameRegionInTheOther)
 {
-    m_original->ZoomAt(3.0, QPointF(500, 120));
+    ZoomTo(m_original, 3.0, QPointF(400, 120));
     ASSERT_EQ(m_original->Scale(), 3.0);
     ExpectSameView(m_original, m_result, "zoomed in the original");
     EXPECT_EQ(m_result->ZoomShown(), "300 %") << "the zoom changed there too";
@@ -61,9 +83,11 @@ TEST_F(FollowingWindows, ZoomAndPanInEitherWindowShowTheSameRegionInTheOther)
     m_result->ZoomOut();
     ExpectSameView(m_original, m_result, "zoomed out in the result");
 
-    // The same picture in both: what is on the screen is the same, once the zoom's percent is gone.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_original->ZoomShown().isEmpty() && m_result->ZoomShown().isEmpty(); }, 5000));
-    EXPECT_EQ(OnScreen(m_original), OnScreen(m_result));
+    // The same picture in both: the same picture pixel in the middle of each view.
+    const QImage original = OnScreen(m_original), result = OnScreen(m_result);
+    const QPoint a(m_original->viewport()->width() / 2, m_original->viewport()->height() / 2);
+    const QPoint b(m_result->viewport()->width() / 2, m_result->viewport()->height() / 2);
+    EXPECT_EQ(ColourAt(original, a.x(), a.y()), ColourAt(result, b.x(), b.y()));
 }
 
 TEST_F(FollowingWindows, MenuEntryTurnsFollowingOffAndOnForBoth)
@@ -80,9 +104,9 @@ TEST_F(FollowingWindows, MenuEntryTurnsFollowingOffAndOnForBoth)
     EXPECT_FALSE(inResult->isChecked());
     EXPECT_FALSE(inOriginal->isChecked()) << "one setting for both windows";
     const double scale = m_result->Scale();
-    m_original->ZoomAt(2.0, QPointF(10, 10));
+    ZoomTo(m_original, 2.0, QPointF(10, 10));
     EXPECT_EQ(m_result->Scale(), scale) << "off: the result stays";
-    m_result->ZoomAt(1.25, QPointF(300, 300));
+    ZoomTo(m_result, 2.5, QPointF(300, 200));
     EXPECT_EQ(m_original->Scale(), 2.0) << "off: the original stays";
 
     // On again from the result's menu: the original takes the result's view.
@@ -100,7 +124,7 @@ TEST_F(FollowingWindows, PicturesOfAnotherSizeDoNotFollowUntilTheSizesMeetAgain)
     ASSERT_TRUE(cvShowImage(kOriginal, photo.get()));
     const double scale = m_result->Scale();
     const QPoint offset = m_result->PictureOffset();
-    m_original->ZoomAt(2.0, QPointF(100, 100));
+    ZoomTo(m_original, 2.0, QPointF(100, 100));
     EXPECT_EQ(m_result->Scale(), scale);
     EXPECT_EQ(m_result->PictureOffset(), offset);
     m_result->ZoomAt(1.25, QPointF(100, 100));

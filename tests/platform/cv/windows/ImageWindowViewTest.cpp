@@ -24,22 +24,25 @@ QRect Available()
 void ExpectWholePictureVisible(ImageWindow* window, const char* what)
 {
     const QImage shown = OnScreen(window);
-    const int right = shown.width() - 3;
-    const int bottom = shown.height() - 3;
-    EXPECT_EQ(ColourAt(shown, 2, 2), QColor(0, 0, 255)) << what;
-    EXPECT_EQ(ColourAt(shown, right, 2), QColor(0, 255, 0)) << what;
-    EXPECT_EQ(ColourAt(shown, 2, bottom), QColor(255, 0, 0)) << what;
+    // The picture's place in the view: all of it when laid out, centred in a larger window.
+    const QRect picture(window->PictureOffset(), LogicalSize(ScaledSize(window->Picture().size(), window->Scale()), 1.0));
+    ASSERT_TRUE(QRect(QPoint(0, 0), shown.size()).contains(picture)) << what;
+    const int left = picture.left() + 2, top = picture.top() + 2;
+    const int right = picture.right() - 2, bottom = picture.bottom() - 2;
+    EXPECT_EQ(ColourAt(shown, left, top), QColor(0, 0, 255)) << what;
+    EXPECT_EQ(ColourAt(shown, right, top), QColor(0, 255, 0)) << what;
+    EXPECT_EQ(ColourAt(shown, left, bottom), QColor(255, 0, 0)) << what;
     EXPECT_EQ(ColourAt(shown, right, bottom), QColor(255, 255, 255)) << what;
 }
 
 TEST_F(ImageWindowView, PictureLargerThanTheScreenFitsWithItsAspectAndIsWhollyVisible)
 {
-    const QSize room = Available().marginsRemoved(Frame()).size();
+    const QSize screen = Available().marginsRemoved(Frame()).size();
     const QSize pictures[] = {
         {2000, 1000},                                // wider than the screen
         {1000, 3000},                                // taller
-        {room.width() + 1, 100},                     // one pixel too wide
-        {room.width() * 5, room.height() * 5},       // the screen's own aspect
+        {screen.width() + 1, 100},                   // one pixel too wide
+        {screen.width() * 5, screen.height() * 5},   // the screen's own aspect
         {4000, 3000},                                // a phone's photo
     };
     for (const QSize picture : pictures) {
@@ -50,12 +53,14 @@ TEST_F(ImageWindowView, PictureLargerThanTheScreenFitsWithItsAspectAndIsWhollyVi
         ASSERT_NE(window, nullptr);
         const QSize size = window->size();
         SCOPED_TRACE(testing::PrintToString(picture) + " in " + testing::PrintToString(size));
-        // The largest size that fits, the picture's aspect kept (to the pixel it rounds to).
-        EXPECT_TRUE(size.width() == room.width() || size.height() == room.height());
-        EXPECT_LE(size.width(), room.width());
-        EXPECT_LE(size.height(), room.height());
+        // Where the layout puts it, the picture's aspect kept (to the pixel it rounds to).
+        const PictureWindowPlace place = LaidOut(picture);
+        EXPECT_EQ(window->frameGeometry(), place.frame);
+        EXPECT_DOUBLE_EQ(window->Scale(), place.scale);
+        EXPECT_EQ(window->PictureOffset(), QPoint(0, 0)) << "the window is the picture's size";
         EXPECT_NEAR(size.width() * double(picture.height()) / picture.width(), size.height(), 1.0);
         EXPECT_TRUE(Available().contains(window->frameGeometry()));
+        EXPECT_FALSE(window->frameGeometry().intersects(m_dialog.frameGeometry()));
         EXPECT_TRUE(window->Fitting());
         EXPECT_LT(window->Scale(), 1.0);
         EXPECT_EQ(window->Picture().size(), picture) << "what is kept is the picture itself";
@@ -67,7 +72,9 @@ TEST_F(ImageWindowView, PictureLargerThanTheScreenFitsWithItsAspectAndIsWhollyVi
 
 TEST_F(ImageWindowView, PictureAsLargeAsTheRoomIsShownOneToOne)
 {
-    const QSize room = Available().marginsRemoved(Frame()).size();
+    // The room the layout has for a large picture of the screen's aspect, filled by a picture of
+    // exactly that size.
+    const QSize room = LaidOutArea(Available().size() * 4);
     const ImagePtr image = Quadrants(room.width(), room.height());
     ASSERT_TRUE(cvShowImage(kName, image.get()));
     ImageWindow* window = WindowNamed(kName);
@@ -81,7 +88,7 @@ TEST_F(ImageWindowView, ScalingDownIsSmooth)
 {
     // One-pixel black and white columns: sampled, they would come out all black or all white;
     // averaged they are grey.
-    const int width = 4 * Available().marginsRemoved(Frame()).width();
+    const int width = 4 * Available().width();
     ImagePtr stripes(cvCreateImage(cvSize(width, 200), IPL_DEPTH_8U, 3));
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < width * 3; ++x) Row(stripes.get(), y)[x] = (x / 3) % 2 ? 255 : 0;
@@ -89,10 +96,12 @@ TEST_F(ImageWindowView, ScalingDownIsSmooth)
     ASSERT_TRUE(cvShowImage(kName, stripes.get()));
     ImageWindow* window = WindowNamed(kName);
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(window->Scale(), 0.25);
-    const QColor middle = ColourAt(OnScreen(window), width / 8, 25);
-    EXPECT_NEAR(middle.red(), 128, 2);
-    EXPECT_NEAR(middle.green(), 128, 2);
+    ASSERT_LT(window->Scale(), 0.5);
+    // Averaged over a few screen pixels (each covers a fraction of a stripe more or less).
+    const QImage shown = OnScreen(window);
+    int sum = 0;
+    for (int x = 20; x < 40; ++x) sum += ColourAt(shown, x, shown.height() / 2).red();
+    EXPECT_NEAR(sum / 20.0, 128, 4);
 }
 
 TEST_F(ImageWindowView, ZoomKeysChangeTheScaleAndNeitherTheTitleNorThePicture)
@@ -104,31 +113,48 @@ TEST_F(ImageWindowView, ZoomKeysChangeTheScaleAndNeitherTheTitleNorThePicture)
     Activate(window);
     const QImage picture = window->Picture();
     const QSize size = window->size();
-    // The largest scale at which the whole picture fits the screen's room.
-    const QSize room = Available().marginsRemoved(Frame()).size();
-    const double fit = std::min(room.width() / 4000.0, room.height() / 2000.0);
+    const double fit = LaidOut(picture.size()).scale;
     ASSERT_DOUBLE_EQ(window->Scale(), fit) << "shown first fitted";
     ASSERT_LT(fit * 1.25 * 1.25, 1.0) << "the steps below are worked out for a fit under 0.64";
 
     const struct {
         QKeySequence keys;
         double scale;
-    } steps[] = {
+    } zooms[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), fit * 1.25},
         {QKeySequence(Qt::CTRL | Qt::Key_Equal), fit * 1.25 * 1.25},
         {QKeySequence(Qt::CTRL | Qt::Key_Minus), fit * 1.25},
-        {QKeySequence(Qt::CTRL | Qt::Key_1), 1.0},
+    };
+    for (const auto& step : zooms) {
+        QTest::keySequence(window, step.keys);
+        EXPECT_DOUBLE_EQ(window->Scale(), step.scale) << step.keys.toString().toStdString();
+        EXPECT_EQ(window->windowTitle(), QString::fromLatin1(kName));
+        EXPECT_EQ(window->size(), size) << "zoom leaves the window's size to the user";
+        EXPECT_EQ(window->Picture(), picture);
+    }
+    // The real size: the window grows, as far as the screen goes, within it.
+    QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::Key_1));
+    EXPECT_EQ(window->Scale(), 1.0);
+    const QSize grown = window->size();
+    EXPECT_TRUE(grown.width() > size.width() || grown.height() > size.height()) << testing::PrintToString(grown);
+    EXPECT_TRUE(grown.width() == Available().width() || grown.height() == Available().height()) << testing::PrintToString(grown);
+    EXPECT_TRUE(Available().contains(window->frameGeometry())) << testing::PrintToString(window->frameGeometry());
+    const double grownFit = std::min(double(grown.width()) / 4000, double(grown.height()) / 2000);
+    const struct {
+        QKeySequence keys;
+        double scale;
+    } steps[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), 1.25},
         {QKeySequence(Qt::CTRL | Qt::Key_Minus), 1.0},
         {QKeySequence(Qt::CTRL | Qt::Key_Minus), 0.8},
-        {QKeySequence(Qt::CTRL | Qt::Key_0), fit},
-        {QKeySequence(Qt::CTRL | Qt::Key_Minus), fit},  // not smaller than the whole picture
+        {QKeySequence(Qt::CTRL | Qt::Key_0), grownFit},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), grownFit},  // not smaller than the whole picture
     };
     for (const auto& step : steps) {
         QTest::keySequence(window, step.keys);
         EXPECT_DOUBLE_EQ(window->Scale(), step.scale) << step.keys.toString().toStdString();
         EXPECT_EQ(window->windowTitle(), QString::fromLatin1(kName));
-        EXPECT_EQ(window->size(), size) << "zoom leaves the window's size to the user";
+        EXPECT_EQ(window->size(), grown) << "zoom leaves the window's size to the user";
         EXPECT_EQ(window->Picture(), picture);
     }
     ExpectWholePictureVisible(window, "fitted again");
@@ -161,13 +187,13 @@ TEST_F(ImageWindowView, ZoomKeysKeepThePointInTheMiddleOfTheView)
 
 TEST_F(ImageWindowView, ZoomStopsAtActualSizeAndAtTheFit)
 {
-    const QSize room = Available().marginsRemoved(Frame()).size();
+    const QSize room = LaidOutArea(Available().size() * 4);
     const QSize picture(room.width() * 5 / 4, room.height() * 5 / 4);
     const ImagePtr image = Quadrants(picture.width(), picture.height());
     ASSERT_TRUE(cvShowImage(kName, image.get()));
     ImageWindow* window = WindowNamed(kName);
     ASSERT_NE(window, nullptr);
-    const double fit = std::min(double(room.width()) / picture.width(), double(room.height()) / picture.height());
+    const double fit = LaidOut(picture).scale;
     ASSERT_DOUBLE_EQ(window->Scale(), fit) << "shown first fitted";
     ASSERT_GT(fit, 0.5);
     ASSERT_LT(fit, 1.0);

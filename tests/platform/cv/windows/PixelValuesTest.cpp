@@ -3,6 +3,8 @@
 
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QToolTip>
 
 #include <cmath>
@@ -95,8 +97,8 @@ TEST_F(PixelValues, TooltipInAPictureScaledDownToFit)
     ASSERT_TRUE(cvShowImage(kName, image.get()));
     ImageWindow* window = WindowNamed(kName);
     ASSERT_NE(window, nullptr);
-    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(Frame()).size();
-    const double fit = std::min(double(room.width()) / picture.width(), double(room.height()) / picture.height());
+    const double fit = LaidOut(picture).scale;
+    ASSERT_EQ(window->Scale(), fit);
     for (const QPoint point : {QPoint(10, 20), QPoint(301, 177), QPoint(window->width() - 1, 5)}) {
         const std::string tip = TipAt(window, point);
         int x = -1, y = -1;
@@ -305,6 +307,53 @@ TEST_F(ValuesInPixels, GreyPixelsShowTheirOneValue)
     EXPECT_NE(TextIn(shown, 1, 0), TextIn(shown, 2, 0));
     EXPECT_TRUE(DarkText(shown, Cell(0, 0), Own(0, 0)));
     EXPECT_FALSE(DarkText(shown, Cell(3, 0), Own(3, 0)));
+}
+
+// What the X server holds of the window's view now: what incremental paints left there, not a
+// paint of the whole view made for the asking.
+QImage ViewOnScreen(ImageWindow* window)
+{
+    QTest::qWait(50);
+    const QRect view = window->viewport()->geometry();
+    return window->screen()
+        ->grabWindow(window->winId(), view.x(), view.y(), view.width(), view.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB888);
+}
+
+// A pan moves what is on the screen and paints the strips it uncovers, labels and all: after
+// diagonal steps of sizes that are no part of a pixel's, every label is whole and written once,
+// as a paint of the whole view writes it.
+TEST_F(PixelValues, PanningWhileValuesShowLeavesTheViewAsAWholePaintDoes)
+{
+    const ImagePtr image = SelfNaming(60, 40);
+    ASSERT_TRUE(cvShowImage(kName, image.get()));
+    ImageWindow* window = WindowNamed(kName);
+    ASSERT_NE(window, nullptr);
+    window->resize(600, 450);
+    QApplication::processEvents();
+    // In through the stop at the fit, to pixels of 64 screen pixels.
+    for (int step = 0; step < 4 && window->Scale() < 64; ++step) window->ZoomAt(64 / window->Scale(), QPointF(0, 0));
+    ASSERT_EQ(window->Scale(), 64);
+    ASSERT_TRUE(window->ShowsValuesInPixels());
+    ASSERT_TRUE(QTest::qWaitFor([window] { return window->ZoomShown().isEmpty(); }, 5000));
+    QScrollBar* across = window->horizontalScrollBar();
+    QScrollBar* down = window->verticalScrollBar();
+    for (int step = 0; step < 14; ++step) {
+        across->setValue(across->value() + 23);
+        down->setValue(down->value() + 11);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(across->value(), 14 * 23);
+    const QImage panned = ViewOnScreen(window);
+    window->viewport()->repaint();
+    const QImage whole = ViewOnScreen(window);
+    ASSERT_FALSE(whole.isNull());
+    int differ = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) differ += panned.pixel(x, y) != whole.pixel(x, y);
+    }
+    EXPECT_EQ(differ, 0) << "screen pixels that the pan left otherwise than a whole paint";
 }
 
 TEST_F(ValuesInPixels, NotWrittenWhilePixelsAreSmall)

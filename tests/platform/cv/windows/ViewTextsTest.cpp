@@ -28,12 +28,13 @@ TEST(ViewTexts, ValuesUnderTheMouse)
     }
 }
 
+// The lines the painter draws inside a pixel, one by one, as it asks for them.
 TEST(ViewTexts, ValuesInsideAPixel)
 {
-    const std::uint8_t colour[] = {12, 200, 40};
-    EXPECT_EQ(PixelValueLines(colour, 3), QStringList({"B 12", "G 200", "R 40"}));
-    const std::uint8_t grey[] = {255};
-    EXPECT_EQ(PixelValueLines(grey, 1), QStringList({"255"}));
+    EXPECT_EQ(PixelValueLine(0, 3, 12), "B 12");
+    EXPECT_EQ(PixelValueLine(1, 3, 200), "G 200");
+    EXPECT_EQ(PixelValueLine(2, 3, 40), "R 40");
+    EXPECT_EQ(PixelValueLine(0, 1, 255), "255");
 }
 
 TEST(ViewTexts, Zoom)

@@ -17,6 +17,8 @@
 
 #include "platform/cv/windows/ImageWindow.h"
 #include "platform/cv/windows/NamedWindows.h"
+#include "platform/cv/windows/PictureGeometry.h"
+#include "platform/cv/windows/WindowLayout.h"
 #include "support/GeometryPrinting.h"
 #include "support/ImageFixtures.h"
 
@@ -102,6 +104,19 @@ protected:
         return {area.left() - frame.left(), area.top() - frame.top(), frame.right() - area.right(),
                 frame.bottom() - area.bottom()};
     }
+
+    // Where the layout puts the first window for `picture` beside this dialog, and at what scale.
+    PictureWindowPlace LaidOut(const QSize& picture) const
+    {
+        const LayoutScreen screen{QGuiApplication::primaryScreen()->availableGeometry(), m_dialog.frameGeometry(),
+                                  Frame(), m_dialog.devicePixelRatioF()};
+        PictureWindowPlace place = LayOutPictures(screen, picture).windows[0];
+        // A fitted window's scale is the one that fits the picture to its area, to the last bit.
+        if (place.scale < 1.0) place.scale = FitScale(picture, ClientOf(place.frame, Frame()).size(), screen.ratio);
+        return place;
+    }
+    // The first window's area for `picture`.
+    QSize LaidOutArea(const QSize& picture) const { return ClientOf(LaidOut(picture).frame, Frame()).size(); }
 
     QDialog m_dialog;
 };
