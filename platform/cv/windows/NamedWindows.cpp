@@ -43,8 +43,9 @@ private:
         // The layout's first or second window, in the order of their first pictures; -1 before
         // the first, kBeyondLayout for a third window and any after it.
         int place = -1;
-        // Where and how large the layer last made the window: once it is elsewhere or of another
-        // size, the user moved or resized it, and it is the user's.
+        // Where and how large the layer last made the window: once it is elsewhere, the user moved
+        // it and its place is the user's; once it is of another size, the user resized it (or
+        // zoomed it to real size) and its size is the user's too.
         bool placed = false;
         QPoint givenAt;
         QSize givenSize;
@@ -54,12 +55,15 @@ private:
     Slot* SlotOf(const ImageWindow* window);
     Slot* SlotAt(int place);
     bool Touched(const Slot& slot) const;
+    bool Resized(const Slot& slot) const;
     // Lays out `slot`'s window, whose picture has a new size, and the other window of the
     // layout when that one must move for it; windows the user moved or resized stay.
     void LayOut(Slot& slot);
     // Puts `slot`'s window in `place`, its picture fitted to it.
     void Give(Slot& slot, const PictureWindowPlace& place, const LayoutScreen& screen);
     void PlaceBesideDialog(Slot& slot);
+    // Sizes `slot`'s window for its picture, whole on the screen, and leaves it where it is.
+    void FitWhereItIs(Slot& slot);
 
     // Before the windows: they go first, and with them what it knows of them.
     WindowFollowing m_following;
@@ -120,7 +124,12 @@ void WindowRegistry::Show(ImageWindow* window, const QImage& picture)
 
 bool WindowRegistry::Touched(const Slot& slot) const
 {
-    return slot.placed && (slot.window->pos() != slot.givenAt || slot.window->size() != slot.givenSize);
+    return slot.placed && (slot.window->pos() != slot.givenAt || Resized(slot));
+}
+
+bool WindowRegistry::Resized(const Slot& slot) const
+{
+    return slot.placed && slot.window->size() != slot.givenSize;
 }
 
 WindowRegistry::Slot* WindowRegistry::SlotAt(int place)
@@ -135,7 +144,9 @@ void WindowRegistry::LayOut(Slot& slot)
 {
     if (slot.place < 0) slot.place = !SlotAt(0) ? 0 : !SlotAt(1) ? 1 : kBeyondLayout;
     if (slot.place == kBeyondLayout) return PlaceBesideDialog(slot);
-    if (Touched(slot)) return;  // the user's: the picture fits the window as it is
+    if (Resized(slot)) return;  // the user's size: the picture fits the window as it is
+    // Moved only: the place is the user's, the size still the picture's, as an autosize window's.
+    if (Touched(slot)) return FitWhereItIs(slot);
     ImageWindow* window = slot.window.get();
     const QWidget* dialog = FindWorkingDialog(window);
     LayoutScreen screen;
@@ -172,6 +183,17 @@ void WindowRegistry::Give(Slot& slot, const PictureWindowPlace& place, const Lay
     slot.placed = true;
     slot.givenAt = window->pos();
     slot.givenSize = window->size();
+}
+
+void WindowRegistry::FitWhereItIs(Slot& slot)
+{
+    ImageWindow* window = slot.window.get();
+    const QMargins frame = FrameMargins(window, FindWorkingDialog(window));
+    const QRect available = AvailableArea(window);
+    const double fit = FitScale(window->Picture().size(), available.marginsRemoved(frame).size(), window->devicePixelRatioF());
+    const double scale = std::min(1.0, fit > 0 ? fit : 1.0);
+    window->LayOut(scale, LogicalSize(ScaledSize(window->Picture().size(), scale), window->devicePixelRatioF()));
+    slot.givenSize = window->size();  // given by the layer: still not the user's
 }
 
 void WindowRegistry::PlaceBesideDialog(Slot& slot)

@@ -27,15 +27,7 @@ protected:
         // The user made the result's window smaller (the picture, fitted, shrinks with it, and the
         // original follows): the same part of the picture is then the same middle point, not the
         // same scroll values.
-        // The window system's word on the size it was shown at may still be on its way, and would
-        // undo a resize made before it: the size is asked for until it stays.
-        const QSize smaller(m_original->width() - 230, m_original->height() - 170);
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            m_result->resize(smaller);
-            QTest::qWait(50);
-            if (m_result->size() == smaller) break;
-        }
-        ASSERT_EQ(m_result->size(), smaller);
+        ResizeByHand(m_result, QSize(m_original->width() - 230, m_original->height() - 170));
         ASSERT_NE(m_original->viewport()->size(), m_result->viewport()->size());
     }
 

@@ -1,5 +1,6 @@
 // Where an image window first appears on a real screen: beside the dialog that shows it, and
-// where the user moved it afterwards, at the size it had.
+// where the user moved it afterwards, sized for each picture as before; at the size the user gave
+// it once the user resized it.
 
 #include "platform/cv/windows/WindowPlacement.h"
 #include "tests/platform/cv/windows/WindowTestSupport.h"
@@ -34,14 +35,20 @@ TEST_F(WindowBesideTheDialog, FirstShowPlacesItAndTheUsersPlaceIsKept)
     EXPECT_FALSE(result->frameGeometry().intersects(original->frameGeometry()));
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(result->frameGeometry()));
 
-    // The user moves it; later pictures, of any size, leave it there, at the size it had.
+    // The user moves it; later pictures, of any size, leave it there, the window taking each
+    // picture's size.
     result->move(20, 30);
-    for (const QSize size : {QSize(250, 100), QSize(120, 90)}) {
+    for (const QSize size : {QSize(250, 100), QSize(120, 90), QSize(260, 110)}) {
         ASSERT_TRUE(cvShowImage("Immagine Risultante", RandomImage(size.width(), size.height()).get()));
         EXPECT_EQ(result->pos(), QPoint(20, 30));
-        EXPECT_EQ(result->size(), QSize(250, 100));
+        EXPECT_EQ(result->size(), size);
         EXPECT_EQ(result->Scale(), 1.0);
     }
+    // Resized by the user, it keeps that size too, the next picture fitted into it.
+    ResizeByHand(result, QSize(200, 150));
+    ASSERT_TRUE(cvShowImage("Immagine Risultante", RandomImage(300, 100).get()));
+    EXPECT_EQ(result->pos(), QPoint(20, 30));
+    EXPECT_EQ(result->size(), QSize(200, 150));
     // The original, untouched, is laid out anew for a picture of another size.
     ASSERT_TRUE(cvShowImage("Immagine Originale", RandomImage(120, 90).get()));
     EXPECT_EQ(original->size(), QSize(120, 90));

@@ -55,6 +55,19 @@ inline void Activate(QWidget* window)
     ASSERT_TRUE(window->isActiveWindow());
 }
 
+// The window resized as by the user's hand. The window system's word on the size it was shown at
+// may still be on its way, and would undo a resize made before it: the size is asked for until it
+// stays.
+inline void ResizeByHand(QWidget* window, const QSize& size)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        window->resize(size);
+        QTest::qWait(50);
+        if (window->size() == size) break;
+    }
+    ASSERT_EQ(window->size(), size);
+}
+
 // A width x height picture in four flat quadrants: blue top-left, green top-right, red bottom-left,
 // white bottom-right (BGR samples), so that the whole picture on the screen shows all four corners.
 inline ImagePtr Quadrants(int width, int height)
