@@ -8,7 +8,8 @@
 #  1. Opening the photo: `morvane PHOTO` until its window "Immagine Originale" is mapped, and until
 #     it shows the picture (startup_time --painted), against `feh PHOTO` timed alike, taking turns
 #     (the two photos too), median of RUNS (default 5) each, and the ratios (goal <= 1.0, in every
-#     run: each run's mapped time against feh's run beside it is printed too).
+#     run: each run's mapped time against feh's run beside it is printed too), and the CPU time each
+#     had used by the window mapped.
 #  2. Memory: the program's peak resident set with the photo open less the program's own started
 #     without a file, in copies of the decoded picture (width x height x 3 bytes; goal <= 3.3), and
 #     feh's whole peak beside it. Read three seconds after the window is mapped (VmHWM): the
@@ -55,12 +56,14 @@ painted() { "$timer" --painted "$@" 2>/dev/null; }
 
 # Figures by "viewer size": morvane, feh and idle (the program without a file, measured beside each
 # photo's runs), each a list of runs.
-declare -A wall rss painted_wall
+declare -A wall cpu rss painted_wall
 for _ in $(seq "$runs"); do
   for ((i = 0; i < ${#sizes[@]}; i += 2)); do
     file=${sizes[i]} size=${sizes[i + 1]}
-    read -r s _ kb < <(measure "Immagine Originale" "$program" "$file"); wall[morvane $size]+="$s "; rss[morvane $size]+="$kb "
-    read -r s _ kb < <(measure fehphoto feh --title fehphoto "$file"); wall[feh $size]+="$s "; rss[feh $size]+="$kb "
+    read -r s c kb < <(measure "Immagine Originale" "$program" "$file")
+    wall[morvane $size]+="$s "; cpu[morvane $size]+="$c "; rss[morvane $size]+="$kb "
+    read -r s c kb < <(measure fehphoto feh --title fehphoto "$file")
+    wall[feh $size]+="$s "; cpu[feh $size]+="$c "; rss[feh $size]+="$kb "
     read -r s _ kb < <(measure Morvane "$program"); wall[idle $size]+="$s "; rss[idle $size]+="$kb "
     # Each after the same rest as the runs above, which wait three seconds for the memory figure:
     # on a virtual machine that hands free memory back to its host, a run right after another
@@ -88,6 +91,10 @@ for ((i = 0; i < ${#sizes[@]}; i += 2)); do
   awk -v m="$(median <<<"${wall[morvane $size]}")" -v f="$(median <<<"${wall[feh $size]}")" \
     -v pm="$(median <<<"${painted_wall[morvane $size]}")" -v pf="$(median <<<"${painted_wall[feh $size]}")" \
     'BEGIN { printf "  ratio morvane / feh: %.2f mapped, %.2f painted (goal <= 1.00)\n", m / f, pm / pf }'
+  # On a machine shared with other work the CPU time each had used by then is steadier than the
+  # clock, and tells the program's two threads from feh's one.
+  awk -v m="$(median <<<"${cpu[morvane $size]}")" -v f="$(median <<<"${cpu[feh $size]}")" \
+    'BEGIN { printf "  CPU by the window mapped, median: morvane %.0f ms, feh %.0f ms (%.2f)\n", m * 1000, f * 1000, m / f }'
   # The goal holds in every run, not only in the median: each run against feh's run beside it.
   paste -d' ' <(tr ' ' '\n' <<<"${wall[morvane $size]}" | grep .) <(tr ' ' '\n' <<<"${wall[feh $size]}" | grep .) |
     awk '{ r = $1 / $2; if (r > worst) worst = r; s = s sprintf("%s%.2f", NR > 1 ? " " : "", r) }
