@@ -1,15 +1,15 @@
 #include "platform/cv/calls/ImageAhead.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <exception>
 #include <system_error>
 
 #include "platform/cv/files/ImageFileHeader.h"
-#include "platform/cv/files/FileDescriptor.h"
-
 #include "platform/cv/files/ImageFileLoader.h"
+#include "platform/cv/files/LoadedPicture.h"
+#include "platform/cv/files/RegularFile.h"
 #include "platform/cv/memory/ImageMemory.h"
 
 namespace {
@@ -18,21 +18,18 @@ constexpr std::size_t kCopiesAfterOpening = 2;
 // Memory made ready ahead for pictures smaller than this would save little.
 constexpr std::size_t kPreparedFrom = 8 * 1024 * 1024;
 
-// The bytes of the picture the file declares, as cvLoadImage makes it (rows padded to 4 bytes);
-// 0 when the header does not say, or for a small picture.
+// The bytes of the picture the file declares, as cvLoadImage makes it; 0 when the header does not
+// say, when the file keeps its own channels (their count is unknown), or for a small picture.
 std::size_t DecodedBytes(const std::string& path, int iscolor)
 {
+    if (KeepsTheFilesChannels(iscolor)) return 0;
     try {
-        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        struct stat info {};
-        if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+        const FileDescriptor file = OpenRegularFile(path.c_str());
+        if (file.get() < 0) return 0;
         const ImageFileHeader header = ReadImageFileHeader(file.get());
-        const int channels = iscolor > 0 ? 3 : 1;
-        if (header.format == ImageFormat::None || iscolor < 0) return 0;
-        const DeclaredSize& size = header.size;
-        if (size.kind != DeclaredSize::Kind::Known || !FitsAnIplImage(size, channels)) return 0;
-        const std::size_t bytes = static_cast<std::size_t>((size.width * channels + 3) / 4 * 4 * size.height);
-        return bytes >= kPreparedFrom ? bytes : 0;
+        if (header.format == ImageFormat::None) return 0;
+        const std::uint64_t bytes = DeclaredPictureBytes(header.size, LoadedChannels(iscolor));
+        return bytes >= kPreparedFrom ? static_cast<std::size_t>(bytes) : 0;
     } catch (const std::exception&) {
         return 0;
     }

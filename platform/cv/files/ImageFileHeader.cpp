@@ -1,6 +1,7 @@
 #include "platform/cv/files/ImageFileHeader.h"
 
 #include "platform/cv/files/FileDescriptor.h"
+#include "platform/cv/files/LoadedPicture.h"
 
 #include <algorithm>
 #include <climits>
@@ -352,8 +353,13 @@ bool FitsAnIplImage(const DeclaredSize& size, int channels)
     if (size.kind == DeclaredSize::Kind::Unknown) return true;
     if (size.width == 0 || size.height == 0) return true;  // nothing to decode; the decoder refuses it
     if (size.width > INT_MAX || size.height > INT_MAX) return false;
-    const std::uint64_t rowBytes = (size.width * static_cast<std::uint64_t>(channels) + 3) / 4 * 4;
-    return rowBytes <= INT_MAX / size.height;
+    return PaddedRowBytes(size.width, channels) <= INT_MAX / size.height;
+}
+
+std::uint64_t DeclaredPictureBytes(const DeclaredSize& size, int channels)
+{
+    if (size.kind != DeclaredSize::Kind::Known || !FitsAnIplImage(size, channels)) return 0;
+    return PaddedRowBytes(size.width, channels) * size.height;
 }
 
 ImageFileHeader ReadImageFileHeader(int fd)

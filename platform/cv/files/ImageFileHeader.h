@@ -27,9 +27,13 @@ struct DeclaredSize {
 // Reads the size from the header of a file that RecogniseImageFormat found to be in `format`.
 DeclaredSize ReadDeclaredSize(ImageFormat format, const ReadFileAt& read);
 
-// Whether an image of `size` with `channels` 8-bit samples per pixel, rows padded to 4 bytes, fits
-// an IplImage. An unknown size fits (the decoder judges the file); a buried one does not.
+// Whether an image of `size` with `channels` 8-bit samples per pixel (LoadedPicture.h), rows
+// padded as an IplImage's are, fits an IplImage. An unknown size fits (the decoder judges the
+// file); a buried one does not.
 bool FitsAnIplImage(const DeclaredSize& size, int channels);
+
+// The bytes of the pixels of such an image: 0 unless the size is known and fits an IplImage.
+std::uint64_t DeclaredPictureBytes(const DeclaredSize& size, int channels);
 
 // What the header of the open image file `fd` says: its format by its signature (None when it has
 // no signature known here) and, for a known format, its declared size. Throws std::bad_alloc when

@@ -1,24 +1,15 @@
 #include "platform/cv/files/ImageFileLoader.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <exception>
 #include <string>
 
 #include "platform/cv/files/ImageFileHeader.h"
-#include "platform/cv/files/FileDescriptor.h"
 #include "platform/cv/files/ImageFormat.h"
 #include "platform/cv/files/JpegStraight.h"
+#include "platform/cv/files/LoadedPicture.h"
+#include "platform/cv/files/RegularFile.h"
 
 namespace {
-
-bool IsRegularFile(const struct stat& info)
-{
-    return S_ISREG(info.st_mode);
-}
 
 // Formats whose decoders misbehave on a damaged file are not read at all; neither is one for the
 // 8-bit pictures this program works on:
@@ -31,25 +22,15 @@ bool IsRead(ImageFormat format)
     return format != ImageFormat::None && format != ImageFormat::Dicom && format != ImageFormat::RadianceHdr;
 }
 
-int Channels(int iscolor)
-{
-    if (iscolor > 0) return 3;
-    return iscolor == 0 ? 1 : 4;  // unchanged: at most four
-}
-
 // Throws std::bad_alloc when there is no memory for the header reads.
 IplImage* CheckAndDecode(const char* filename, int iscolor, DecodeImageFn decode)
 {
-    // Only regular files are read: a FIFO or a device would block or never end. The name is
-    // checked before opening (opening some devices does something), and what was opened again.
-    struct stat info {};
-    if (::stat(filename, &info) != 0 || !IsRegularFile(info)) return nullptr;
-    const FileDescriptor file(::open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !IsRegularFile(info)) return nullptr;
+    const FileDescriptor file = OpenRegularFile(filename);
+    if (file.get() < 0) return nullptr;
 
     const ImageFileHeader header = ReadImageFileHeader(file.get());
     if (!IsRead(header.format)) return nullptr;
-    if (!FitsAnIplImage(header.size, Channels(iscolor))) return nullptr;
+    if (!FitsAnIplImage(header.size, LoadedChannels(iscolor))) return nullptr;
     if (!decode) return nullptr;
     // The decoder opens the file through this process's descriptor, so it reads the very file
     // checked here even if the name has meanwhile come to stand for another one.

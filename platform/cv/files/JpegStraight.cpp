@@ -1,8 +1,6 @@
 #include "platform/cv/files/JpegStraight.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <turbojpeg.h>
 
 #include <climits>
@@ -12,7 +10,8 @@
 #include <mutex>
 #include <new>
 
-#include "platform/cv/files/FileDescriptor.h"
+#include "platform/cv/files/LoadedPicture.h"
+#include "platform/cv/files/RegularFile.h"
 #include "platform/cv/memory/ImageMemory.h"
 
 namespace {
@@ -49,13 +48,10 @@ class FileBytes {
 public:
     explicit FileBytes(const char* path)
     {
-        const FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
-        struct stat info {};
-        if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-            info.st_size > LONG_MAX) {
-            return;
-        }
-        const auto size = static_cast<std::size_t>(info.st_size);
+        std::uint64_t fileSize = 0;
+        const FileDescriptor file = OpenRegularFile(path, &fileSize);
+        if (file.get() < 0 || fileSize == 0 || fileSize > LONG_MAX) return;
+        const auto size = static_cast<std::size_t>(fileSize);
         // Not cleared first: the read writes every byte kept. Its pages are made present in one
         // call rather than faulted in one by one by the read (7.7 MB of a photo: 1,900 faults).
         m_bytes.reset(new (std::nothrow) unsigned char[size]);
@@ -157,7 +153,7 @@ bool JpegIsUpright(const unsigned char* bytes, std::size_t size)
 
 IplImage* DecodeJpegStraight(const char* path, int iscolor)
 {
-    if (iscolor < 0) return nullptr;
+    if (KeepsTheFilesChannels(iscolor)) return nullptr;
     const TurboJpeg& library = Library();
     if (!library.usable()) return nullptr;
     const FileBytes file(path);
@@ -170,7 +166,7 @@ IplImage* DecodeJpegStraight(const char* path, int iscolor)
         return nullptr;
     }
     if (colourspace != TJCS_YCbCr && colourspace != TJCS_GRAY && colourspace != TJCS_RGB) return nullptr;
-    const int channels = iscolor > 0 ? 3 : 1;
+    const int channels = LoadedChannels(iscolor);
     // The caller has checked that the declared size fits an IplImage.
     IplImage* image = nullptr;
     try {

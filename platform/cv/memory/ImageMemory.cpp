@@ -75,15 +75,16 @@ PreparedImageMemory::PreparedImageMemory(std::size_t copies, std::size_t bytesEa
     m_block = std::malloc(bytes);
     if (!m_block) return;
     PreferHugePages(m_block, bytes);
-    // A piece at a time, looking between pieces whether the wait is over.
+    // A piece at a time, looking between pieces whether the wait is over. Each page is written once
+    // from here as well, even where the kernel made it present: under a hypervisor that keeps page
+    // tables of its own (shadow paging), a page's first write from the program costs an exit to it
+    // however present the page is (WriteEveryPage).
     constexpr std::size_t kPiece = 8 * 1024 * 1024;
     auto* bytesOf = static_cast<unsigned char*>(m_block);
     for (std::size_t at = 0; at < bytes && !enough; at += kPiece) {
         const std::size_t piece = std::min(kPiece, bytes - at);
-        if (MakePagesPresent(bytesOf + at, piece)) continue;
-        for (std::size_t touched = 0; touched < piece; touched += page) {
-            static_cast<volatile unsigned char*>(bytesOf)[at + touched] = 0;
-        }
+        MakePagesPresent(bytesOf + at, piece);
+        WriteEveryPage(bytesOf + at, piece);
     }
 #else
     (void)copies;
@@ -151,6 +152,24 @@ bool WholePages(void* data, std::size_t size, std::uintptr_t* begin, std::uintpt
 }
 
 }  // namespace
+
+void WriteEveryPage(void* data, std::size_t size)
+{
+#if defined(__linux__)
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    if (!data || page == 0) return;
+    auto* bytes = static_cast<unsigned char*>(data);
+    // The first byte of each page that starts inside, and the buffer's own first byte. Adding 0 in
+    // one instruction is a write to the processor and the page tables, and changes no byte even
+    // of a buffer that another thread writes meanwhile.
+    auto write = [](unsigned char* byte) { __atomic_fetch_add(byte, 0, __ATOMIC_RELAXED); };
+    const std::size_t first = (page - reinterpret_cast<std::uintptr_t>(data) % page) % page;
+    if (size > 0) write(bytes);
+    for (std::size_t at = first; at < size; at += page) write(bytes + at);
+#else
+    (void)data, (void)size;
+#endif
+}
 
 bool MakePagesPresent(void* data, std::size_t size)
 {

@@ -33,9 +33,10 @@ void KeepImageMemoryForReuse();
 
 // Memory for images about to be made, faulted in ahead while this thread would otherwise wait:
 // `copies` blocks of `bytesEach` (with the room the allocator and OpenCV's alignment add to each),
-// taken from the heap in one block, touched page by page and held; freed with this object, it stays
-// in the process (when image memory is kept for reuse, KeepImageMemoryForReuse) and the images made
-// next land on pages already there instead of faulting in their own: 0 faults instead of about
+// taken from the heap in one block, made present and written page by page (WriteEveryPage) and
+// held; freed with this object, it stays in the process (when image memory is kept for reuse,
+// KeepImageMemoryForReuse) and the images made next land on pages already there instead of
+// faulting in their own: 0 faults instead of about
 // 17,500 for each copy of a 24-megapixel photo. The room matters when something small was allocated
 // behind the block meanwhile (another thread's 4 KiB in the main heap): the freed block then cannot
 // merge with the free top of the heap, and two copies of exactly `bytesEach` with their headers do
@@ -106,6 +107,16 @@ void AskForHugePages(void* data, std::size_t size);
 // picture. False where the kernel cannot (before Linux 5.14) or there is no memory; the buffer is
 // then as before.
 bool MakePagesPresent(void* data, std::size_t size);
+
+// Writes each page of a buffer once from the program (leaving its bytes as they are), so that the
+// page's first write is paid now rather than when the buffer is filled. Where the kernel alone
+// keeps the page tables that costs what MakePagesPresent already paid, and little after it (a TLB
+// miss a page). Under a hypervisor with page tables of its own for the guest (shadow paging, as on
+// the project's virtual machine), each page's first write from user space is an exit to the
+// hypervisor even after MakePagesPresent: there 302 MB (a 100-megapixel picture) took 45 ms to make
+// present, then 380-420 ms of first writes, after which a copy of the picture into it took 25 ms
+// instead of 410-570 ms. For a wait that has time to spare.
+void WriteEveryPage(void* data, std::size_t size);
 
 // Whether huge pages pay on the machine whose sysfs is at `sysfs` (the real one: "/sys"). Not on a
 // virtual machine whose host takes free memory back in blocks of a huge page (a virtio balloon

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 #include "platform/cv/memory/ImageMemory.h"
 #include "support/ImageFiles.h"
 #include "support/ImageFixtures.h"
+#include "support/OpenWatch.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -82,37 +81,12 @@ TEST(ImageLoadedAhead, ThePicturesFirstCopiesFindTheirMemoryReady)
 #endif
 }
 
-// Told when a file is opened, by any thread or process.
-class OpenWatch {
-public:
-    explicit OpenWatch(const std::string& path) : m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
-    {
-        m_watching = m_fd >= 0 && ::inotify_add_watch(m_fd, path.c_str(), IN_OPEN) >= 0;
-    }
-    ~OpenWatch()
-    {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    OpenWatch(const OpenWatch&) = delete;
-    OpenWatch& operator=(const OpenWatch&) = delete;
-
-    // True once the file has been opened since the watch began; false after 10 s without.
-    bool WaitForOpen()
-    {
-        pollfd ready{m_fd, POLLIN, 0};
-        return m_watching && ::poll(&ready, 1, 10000) == 1;
-    }
-
-private:
-    int m_fd;
-    bool m_watching = false;
-};
-
 TEST(ImageLoadedAhead, AFileChangedSinceIsNotHandedOver)
 {
     TempDir dir;
     const std::string file = dir.Write("photo.png", Encode(PatternImage(16, 16), ".png"));
     OpenWatch watch(file);
+    ASSERT_TRUE(watch.Watching());
     ImageLoadedAhead ahead;
     ahead.Start(file, 1);
     // Replaced by another file of the same name, as an editor saving over it does, once the loader

@@ -198,10 +198,10 @@ IplImage* RecordingDecoder(const char*, int)
     return nullptr;
 }
 
-bool ReachesTheDecoder(const std::string& file)
+bool ReachesTheDecoder(const std::string& file, int iscolor = CV_LOAD_IMAGE_COLOR)
 {
     const int before = g_decodeCalls;
-    EXPECT_EQ(LoadImageFile(file.c_str(), CV_LOAD_IMAGE_COLOR, RecordingDecoder), nullptr);
+    EXPECT_EQ(LoadImageFile(file.c_str(), iscolor, RecordingDecoder), nullptr);
     return g_decodeCalls > before;
 }
 
@@ -324,6 +324,22 @@ TEST(DeclaredSize, SizesAtTheEdgeOfAnIplImage)
     EXPECT_FALSE(FitsAnIplImage(known(UINT64_MAX, 1), 3));
     EXPECT_TRUE(FitsAnIplImage(DeclaredSize{}, 3));
     EXPECT_FALSE(FitsAnIplImage(DeclaredSize{DeclaredSize::Kind::Buried}, 3));
+}
+
+// The colour flag sizes the check: a picture that fits an IplImage with three channels but not
+// with four reaches the decoder in colour and in grey, not with the file's own channels (a PNG's
+// may be four).
+TEST(DeclaredSize, TheColourFlagSizesTheCheck)
+{
+    TempDir dir;
+    // 20000 x 30000 pixels: 1.8e9 bytes in colour, 2.4e9 with four channels, past an int.
+    const std::string file = dir.Write("wide.png", PngDeclaring(20000, 30000));
+    const struct {
+        const char* mode;
+        int iscolor;
+        bool reaches;
+    } cases[] = {{"colour", CV_LOAD_IMAGE_COLOR, true}, {"grey", 0, true}, {"the file's own", -1, false}};
+    for (const auto& c : cases) EXPECT_EQ(ReachesTheDecoder(file, c.iscolor), c.reaches) << c.mode;
 }
 
 TEST(DeclaredSize, JpegFrameBehindTooManyStrayBytesIsRefused)

@@ -147,6 +147,33 @@ TEST(ImageMemory, PagesMadePresentAreFilledWithoutFaults)
     EXPECT_FALSE(MakePagesPresent(nullptr, size));
 }
 
+// Writing every page of a fresh buffer takes about one fault a page, leaves nothing to fault in
+// when it is filled, and changes no byte of a buffer in use, whatever its alignment.
+TEST(ImageMemory, EveryPageWrittenOnceWithoutChangingAByte)
+{
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their shadow memory faults in too
+    const std::size_t pages = 4096;
+    const std::size_t size = pages * page;
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const std::unique_ptr<void, std::function<void(void*)>> fresh(mapped, [size](void* at) { ::munmap(at, size); });
+    long before = MinorFaults();
+    WriteEveryPage(fresh.get(), size);
+    EXPECT_LE(MinorFaults() - before, static_cast<long>(pages + pages / 10));
+    EXPECT_GE(MinorFaults() - before, static_cast<long>(pages - pages / 10));
+    before = MinorFaults();
+    std::memset(fresh.get(), 0x5a, size);
+    EXPECT_LE(MinorFaults() - before, 2);
+#endif
+
+    std::vector<unsigned char> inUse(3 * page + 777);
+    for (std::size_t i = 0; i < inUse.size(); ++i) inUse[i] = static_cast<unsigned char>(i * 7 + 1);
+    const std::vector<unsigned char> expected = inUse;
+    WriteEveryPage(inUse.data() + 13, inUse.size() - 13);
+    EXPECT_EQ(inUse, expected);
+}
+
 // Memory prepared while waiting is where the next two pictures land, as the program makes them on
 // opening a photo (the untouched copy an IplImage, the window's a block of the picture's exact
 // size, as QImage allocates it): they fault in almost nothing and the heap does not grow by a

@@ -1,0 +1,2 @@
+// The image processor timing itself with a benchmark's code.
+#include "bench/photo/ShowBench.h"

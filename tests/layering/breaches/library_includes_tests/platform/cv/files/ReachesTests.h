@@ -1,0 +1,2 @@
+// An image file library that uses what the tests share.
+#include "support/TempDir.h"

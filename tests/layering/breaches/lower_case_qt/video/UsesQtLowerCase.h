@@ -1,0 +1,2 @@
+// The player that uses Qt through its lower-case header, quoted.
+#include "qwidget.h"

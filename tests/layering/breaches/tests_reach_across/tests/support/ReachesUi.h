@@ -1,0 +1,2 @@
+// What tests share, depending on one test's driver.
+#include "tests/ui/DialogDriver.h"
