@@ -44,9 +44,10 @@ public:
     explicit DecoderInputPin(AviDecompressor& decoder);
 
     HRESULT Receive(const MediaSample& sample) override;
-    HRESULT EndOfStream() override;
+    HRESULT EndOfStream(long segment) override;
     HRESULT BeginFlush() override;
     HRESULT EndFlush() override;
+    HRESULT NewSegment(long segment, REFERENCE_TIME exactFrom) override;
 
 protected:
     HRESULT CheckMediaType(const MediaType& type) override;
@@ -67,7 +68,7 @@ public:
     ULONG AddRef() override { return BasePin::AddRef(); }
     ULONG Release() override { return BasePin::Release(); }
     HRESULT GetDuration(REFERENCE_TIME* duration) override;
-    HRESULT Seek(REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed) override;
+    HRESULT Seek(const SeekOrder& order, REFERENCE_TIME* landed) override;
 
 protected:
     HRESULT CheckMediaType(const MediaType& type) override;
@@ -105,6 +106,9 @@ public:
     void BeginFlush();
     void EndFlush();
     bool Flushing() const { return m_flushing; }
+    // Before streaming starts again (see IPin::NewSegment).
+    void NewSegment(long segment, REFERENCE_TIME exactFrom);
+    long Segment() const { return m_segment; }
 
 private:
     friend class ComObject<AviDecompressor, BaseFilter>;
@@ -117,7 +121,22 @@ private:
     HRESULT DeliverFrame(AVFrame* decoded);
     // A decoded frame's start on the stream's clock (its first frame starts at 0) and its stop.
     std::pair<REFERENCE_TIME, REFERENCE_TIME> TimesOf(const AVFrame* decoded);
+    // Two clocks meet here. Packets carry their chunk's place in the file; the decoder stamps its
+    // pictures with its own guess, which for a decoder that holds frames back is later by the
+    // frames it holds. Stream times are the decoder's, from its stamp of the stream's first
+    // picture (the origin, set in StreamTime only): the first picture starts at 0.
+    // The stream time of decoder timestamp `ts`. When a segment that starts elsewhere comes before
+    // any picture set the origin, the origin is taken from the picture of the key frame sent ahead
+    // (its stamp less its chunk's place), or else the stream's first timestamp moved by the frames
+    // the decoder holds back.
+    REFERENCE_TIME StreamTime(int64_t ts, int64_t aheadPacket = AV_NOPTS_VALUE);
+    // The stream time of a packet's place (a key frame's, whose picture comes first).
+    REFERENCE_TIME PacketTime(int64_t ts) const;
+    int64_t StreamFirst() const;
     HRESULT Send(AVFrame* decoded, REFERENCE_TIME start, REFERENCE_TIME stop);
+    HRESULT Deliver(const FramePtr& out, REFERENCE_TIME start, REFERENCE_TIME stop, bool preroll);
+    // An exact segment's landing: the picture held back, shown, and exactness over.
+    HRESULT Land();
     REFERENCE_TIME FrameDuration() const;
 
     DecoderInputPin* m_input;
@@ -126,11 +145,22 @@ private:
     FrameConverter m_converter;
     std::unique_ptr<TurboJpegDecoder> m_jpeg;  // MJPEG only; libavcodec takes the frames it declines
     FramePtr m_frame;
-    int64_t m_firstTimestamp = AV_NOPTS_VALUE;
+    int64_t m_firstTimestamp = AV_NOPTS_VALUE;  // StreamTime's origin
+    bool m_fromStart = true;   // the segment started at the stream's beginning
+    bool m_flushed = false;    // a flush came since the last segment began
     REFERENCE_TIME m_nextStart = 0;
     bool m_started = false;    // a packet went to the decoder since it was last drained
     bool m_sentAhead = false;  // the first picture went ahead of the decoder, which has yet to give it
+    int64_t m_aheadPacket = AV_NOPTS_VALUE;  // the place of the key frame sent ahead
     std::atomic<bool> m_flushing{false};
+    // The segment under way (set while streaming stops, read on the streaming thread).
+    long m_segment = 0;
+    // An exact segment: pictures up to this stream time go as preroll, the last of them held back
+    // (m_held) until the next shows it is the landing. -1 otherwise.
+    REFERENCE_TIME m_exactFrom = -1;
+    FramePtr m_held;
+    REFERENCE_TIME m_heldStart = 0;
+    REFERENCE_TIME m_heldStop = 0;
 };
 
 // --- input ---
@@ -150,13 +180,21 @@ void DecoderInputPin::BreakConnect() { m_decoder.CloseCodec(); }
 HRESULT DecoderInputPin::Receive(const MediaSample& sample)
 {
     if (m_decoder.State() == State_Stopped || m_decoder.Flushing()) return S_FALSE;  // paused, it still decodes
+    if (sample.segment != m_decoder.Segment()) return S_OK;  // of a segment a flush ended
     return sample.packet ? m_decoder.Decode(sample.packet) : E_POINTER;
 }
 
-HRESULT DecoderInputPin::EndOfStream()
+HRESULT DecoderInputPin::EndOfStream(long segment)
 {
     if (m_decoder.State() == State_Stopped || m_decoder.Flushing()) return S_FALSE;  // paused, it still decodes
+    if (segment != m_decoder.Segment()) return S_OK;
     m_decoder.Decode(nullptr);
+    return S_OK;
+}
+
+HRESULT DecoderInputPin::NewSegment(long segment, REFERENCE_TIME exactFrom)
+{
+    m_decoder.NewSegment(segment, exactFrom);
     return S_OK;
 }
 
@@ -197,7 +235,7 @@ bool DecoderOutputPin::GetMediaType(int index, MediaType* type)
     type->width = in.width;
     type->height = in.height;
     type->frameRate = in.frameRate;
-    type->timeBase = AVRational{1, 10000000};
+    type->timeBase = kReferenceTimeBase;
     return true;
 }
 
@@ -210,11 +248,11 @@ HRESULT DecoderOutputPin::GetDuration(REFERENCE_TIME* duration)
     return hr;
 }
 
-HRESULT DecoderOutputPin::Seek(REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed)
+HRESULT DecoderOutputPin::Seek(const SeekOrder& order, REFERENCE_TIME* landed)
 {
     IStreamSeeking* upstream = UpstreamSeeking(m_decoder.Input());
     if (!upstream) return E_NOTIMPL;
-    const HRESULT hr = upstream->Seek(target, current, landed);
+    const HRESULT hr = upstream->Seek(order, landed);
     upstream->Release();
     return hr;
 }
@@ -241,6 +279,8 @@ HRESULT AviDecompressor::OpenCodec(const MediaType& type)
     if (type.codec->codec_id == AV_CODEC_ID_MJPEG) m_jpeg = std::make_unique<TurboJpegDecoder>();
     m_codec = std::move(codec);
     m_firstTimestamp = AV_NOPTS_VALUE;
+    m_fromStart = true;
+    m_flushed = false;
     m_nextStart = 0;
     m_started = false;
     m_sentAhead = false;
@@ -289,7 +329,9 @@ HRESULT AviDecompressor::Decode(const AVPacket* packet)
     if (jpeg) {
         jpeg->best_effort_timestamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         hr = DeliverFrame(jpeg.get());
-    } else if (packet && !m_started && HoldsFramesBack(*InputType().codec)) {
+    } else if (packet && !m_started && m_exactFrom < 0 && HoldsFramesBack(*InputType().codec)) {
+        // (An exact move shows a later picture, stamped by the decoder: its key frame's picture
+        // need not go ahead.)
         hr = DecodeFirstKeyFrame(*packet);
     } else {
         avcodec_send_packet(m_codec.get(), packet);
@@ -297,11 +339,12 @@ HRESULT AviDecompressor::Decode(const AVPacket* packet)
     }
     m_started = packet != nullptr;
     if (!packet) {
+        // An exact landing past the last picture lands on the last.
+        if (hr == S_OK && m_held) hr = Land();
         avcodec_flush_buffers(m_codec.get());
-        m_firstTimestamp = AV_NOPTS_VALUE;
         m_nextStart = 0;
         m_sentAhead = false;
-        if (IPin* peer = m_output->Peer()) peer->EndOfStream();
+        if (IPin* peer = m_output->Peer()) peer->EndOfStream(m_segment);
     }
     return hr;
 }
@@ -315,14 +358,50 @@ void AviDecompressor::BeginFlush()
 void AviDecompressor::EndFlush()
 {
     if (m_codec) avcodec_flush_buffers(m_codec.get());
-    // Times stay on the stream's clock, even when the seek came before the first frame set it.
-    if (m_firstTimestamp == AV_NOPTS_VALUE) {
-        m_firstTimestamp = InputType().firstTimestamp != AV_NOPTS_VALUE ? InputType().firstTimestamp : 0;
-    }
+    m_flushed = true;
     m_started = false;
     m_sentAhead = false;
+    m_held.reset();
     m_flushing = false;
     if (IPin* peer = m_output->Peer()) peer->EndFlush();
+}
+
+void AviDecompressor::NewSegment(long segment, REFERENCE_TIME exactFrom)
+{
+    m_segment = segment;
+    m_exactFrom = exactFrom;
+    m_held.reset();
+    // A segment without a flush before it is a start from the stream's beginning (Run).
+    m_fromStart = !std::exchange(m_flushed, false);
+    if (m_fromStart) {
+        m_firstTimestamp = AV_NOPTS_VALUE;
+        m_nextStart = 0;
+    }
+    if (IPin* peer = m_output->Peer()) peer->NewSegment(segment, exactFrom);
+}
+
+int64_t AviDecompressor::StreamFirst() const
+{
+    return InputType().firstTimestamp != AV_NOPTS_VALUE ? InputType().firstTimestamp : 0;
+}
+
+REFERENCE_TIME AviDecompressor::PacketTime(int64_t ts) const { return ToReferenceTime(ts - StreamFirst(), InputType().timeBase); }
+
+REFERENCE_TIME AviDecompressor::StreamTime(int64_t ts, int64_t aheadPacket)
+{
+    if (m_firstTimestamp == AV_NOPTS_VALUE) {
+        if (m_fromStart) {
+            m_firstTimestamp = ts;
+        } else if (aheadPacket != AV_NOPTS_VALUE) {
+            m_firstTimestamp = ts - (aheadPacket - StreamFirst());
+        } else {
+            // The decoder stamps the first picture as late as the frames it holds back.
+            const AVRational rate = InputType().frameRate;
+            const int64_t frame = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), InputType().timeBase) : 0;
+            m_firstTimestamp = StreamFirst() + InputType().codec->video_delay * frame;
+        }
+    }
+    return ToReferenceTime(ts - m_firstTimestamp, InputType().timeBase);
 }
 
 // The lone decoder goes first and alone: on a machine of few cores, the stream's decoder (and its
@@ -335,12 +414,12 @@ HRESULT AviDecompressor::DecodeFirstKeyFrame(const AVPacket& packet)
         // decoder that holds frames back stamps its pictures with the packets that push them out,
         // which is that place only once it has caught up).
         const int64_t ts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
-        const int64_t first = InputType().firstTimestamp != AV_NOPTS_VALUE ? InputType().firstTimestamp : 0;
         REFERENCE_TIME start = 0;
-        if (m_firstTimestamp != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && InputType().timeBase.num > 0) {
-            start = std::max<REFERENCE_TIME>(ToReferenceTime(ts - first, InputType().timeBase), 0);
+        if ((m_firstTimestamp != AV_NOPTS_VALUE || !m_fromStart) && ts != AV_NOPTS_VALUE && InputType().timeBase.num > 0) {
+            start = std::max<REFERENCE_TIME>(PacketTime(ts), 0);
         }
         m_sentAhead = true;
+        m_aheadPacket = ts;
         const HRESULT hr = Send(ahead.get(), start, start + FrameDuration());
         if (hr != S_OK) return hr;
     }
@@ -355,6 +434,8 @@ HRESULT AviDecompressor::DeliverFrames()
             // The key frame comes first on screen: this is the picture sent ahead. It still sets
             // the stream's clock, as it would have.
             m_sentAhead = false;
+            const int64_t stamp = m_frame->best_effort_timestamp;
+            if (stamp != AV_NOPTS_VALUE && InputType().timeBase.num > 0) StreamTime(stamp, m_aheadPacket);
             TimesOf(m_frame.get());
             av_frame_unref(m_frame.get());
             continue;
@@ -376,10 +457,7 @@ std::pair<REFERENCE_TIME, REFERENCE_TIME> AviDecompressor::TimesOf(const AVFrame
 {
     const int64_t ts = decoded->best_effort_timestamp;
     REFERENCE_TIME start = m_nextStart;
-    if (ts != AV_NOPTS_VALUE && InputType().timeBase.num > 0) {
-        if (m_firstTimestamp == AV_NOPTS_VALUE) m_firstTimestamp = ts;
-        start = ToReferenceTime(ts - m_firstTimestamp, InputType().timeBase);
-    }
+    if (ts != AV_NOPTS_VALUE && InputType().timeBase.num > 0) start = StreamTime(ts);
     const REFERENCE_TIME stop = start + FrameDuration();
     m_nextStart = stop;
     return {start, stop};
@@ -389,10 +467,38 @@ HRESULT AviDecompressor::Send(AVFrame* decoded, REFERENCE_TIME start, REFERENCE_
 {
     FramePtr out = m_converter.Convert(decoded);
     if (!out) return S_OK;  // a frame that cannot be converted is skipped, as a corrupt one is
+    if (m_exactFrom >= 0) {
+        if (start <= m_exactFrom) {
+            // Perhaps the landing: held until the next picture says whether it is.
+            HRESULT hr = S_OK;
+            if (m_held) hr = Deliver(m_held, m_heldStart, m_heldStop, true);
+            m_held = std::move(out);
+            m_heldStart = start;
+            m_heldStop = stop;
+            return hr;
+        }
+        const HRESULT hr = Land();
+        if (hr != S_OK) return hr;
+    }
+    return Deliver(out, start, stop, false);
+}
+
+HRESULT AviDecompressor::Land()
+{
+    m_exactFrom = -1;
+    if (!m_held) return S_OK;
+    const FramePtr landing = std::move(m_held);
+    return Deliver(landing, m_heldStart, m_heldStop, false);
+}
+
+HRESULT AviDecompressor::Deliver(const FramePtr& out, REFERENCE_TIME start, REFERENCE_TIME stop, bool preroll)
+{
     MediaSample sample;
     sample.frame = out.get();
     sample.start = start;
     sample.stop = stop;
+    sample.segment = m_segment;
+    sample.preroll = preroll;
     return m_output->Deliver(sample);
 }
 
