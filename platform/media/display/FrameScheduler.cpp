@@ -29,7 +29,7 @@ void FrameScheduler::Run(REFERENCE_TIME start)
         m_runStart = start;
         m_paused = false;
         m_showWhilePaused = false;
-        m_stepWaiting = false;
+        m_stepWaiting = 0;
         // Stepped back: the kept pictures after the one on screen play before those queued.
         if (m_keptAt >= 0) {
             for (size_t i = m_kept.size(); i > static_cast<size_t>(m_keptAt) + 1; --i) m_queue.push_front(std::move(m_kept[i - 1]));
@@ -56,7 +56,7 @@ void FrameScheduler::Run(REFERENCE_TIME start)
     m_drawn = 0;
     m_dropped = 0;
     m_firstFrameDelayMs = -1;
-    m_stepWaiting = false;
+    m_stepWaiting = 0;
     m_stepAsked = false;
     ForgetKept();
 }
@@ -131,7 +131,10 @@ void FrameScheduler::EndOfStream(long segment)
     if (m_flushing || segment != m_segment) return;
     m_endOfStream = true;
     m_seekAsked = false;
-    if (m_queue.empty()) m_stepWaiting = m_stepAsked = false;  // nothing is left to step to
+    if (m_queue.empty()) {  // nothing is left to step to
+        m_stepWaiting = 0;
+        m_stepAsked = false;
+    }
     m_changed.notify_all();
 }
 
@@ -156,7 +159,7 @@ void FrameScheduler::EndFlush()
     m_showWhilePaused = m_paused;
     m_afterSeek = true;
     m_shownSinceFlush = 0;
-    m_stepWaiting = false;
+    m_stepWaiting = 0;
     ForgetKept();
     m_changed.notify_all();
 }
@@ -211,9 +214,13 @@ FrameScheduler::Step FrameScheduler::Next(REFERENCE_TIME now)
         // Paused, only a seek's first picture and steps go on screen; the clock starts at the
         // resume.
         if (m_showKept) return ShowKept();
-        if (!(m_showWhilePaused || m_stepWaiting) || m_queue.empty()) return step;
-        const bool stepped = m_stepWaiting;
-        m_showWhilePaused = m_stepWaiting = false;
+        if (!(m_showWhilePaused || m_stepWaiting > 0) || m_queue.empty()) return step;
+        const bool stepped = m_stepWaiting > 0;
+        if (m_showWhilePaused) {
+            m_showWhilePaused = false;
+        } else {
+            --m_stepWaiting;
+        }
         step = TakeFront(true);
         step.afterSeek = step.afterSeek || stepped;
         return step;
@@ -348,8 +355,8 @@ bool FrameScheduler::StepForward()
     if (m_keptAt >= 0 && m_keptAt + 1 < static_cast<int>(m_kept.size())) {
         ++m_keptAt;
         m_showKept = true;
-    } else if (!m_queue.empty() || !m_endOfStream) {
-        m_stepWaiting = true;
+    } else if (m_stepWaiting < static_cast<int>(m_queue.size()) || !m_endOfStream) {
+        ++m_stepWaiting;
     } else {
         return false;
     }
@@ -362,7 +369,7 @@ bool FrameScheduler::StepBack()
     std::lock_guard<std::mutex> hold(m_lock);
     if (!m_running || m_closed || !m_paused || m_keptAt <= 0) return false;
     m_rebase = true;
-    m_stepWaiting = false;
+    m_stepWaiting = 0;
     // Stepped back, the queue no longer follows the picture on screen: the kept pictures after it
     // play first at the resume (see Run).
     --m_keptAt;

@@ -167,6 +167,6 @@ private:
     int m_keptAt = -1;
     size_t m_keptBytes = 0;
     bool m_showKept = false;     // Next shows m_kept[m_keptAt]
-    bool m_stepWaiting = false;  // paused, the next queued picture goes up
+    int m_stepWaiting = 0;  // paused, this many queued pictures go up, one after the other
     bool m_stepAsked = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <chrono>
@@ -21,6 +22,9 @@ namespace {
 
 // Longest wait for the renderers' first frames before the clock starts regardless.
 constexpr long long kLongestPrerollMs = 10000;
+// Steps asked for faster than they are made, made at once; more are dropped (a key held down
+// asks again only once its last step is on screen, so only fast typing comes near).
+constexpr int kMostStepsAtOnce = 8;
 
 std::vector<IPin*> PinsOf(IBaseFilter* filter)
 {
@@ -427,7 +431,10 @@ HRESULT FilterGraph::WaitForCompletion(long timeoutMs, long* eventCode)
             // again has ended it with EC_ERRORABORT.
             SetPositions(&position, asked.seek.Flags());
         }
-        if (asked.steps != 0) Step(asked.steps > 0 ? 1 : -1);
+        // Each press steps; presses faster than the steps are made are made one after the other.
+        for (int n = 0; n < std::abs(asked.steps) && n < kMostStepsAtOnce; ++n) {
+            if (Step(asked.steps > 0 ? 1 : -1) != S_OK) break;
+        }
     }
     *eventCode = m_mailbox.EndCode();
     return S_OK;
