@@ -32,8 +32,9 @@ public:
     // The stream's start-up, during which the clock waits for a late frame instead of skipping.
     static constexpr REFERENCE_TIME kStartUp = kUnitsPerSecond / 2;
     // Memory for the pictures kept for stepping: 1080p in 4:2:0 is about 3 MB a picture, so about
-    // 80 of them; 4K about 20.
-    static constexpr size_t kKeptBytes = 256u << 20;
+    // 40 of them, 4K about 10. More would make the first step back slower: every picture kept is
+    // one the decoder cannot reuse, and fresh memory costs a page fault per page.
+    static constexpr size_t kKeptBytes = 128u << 20;
 
     struct Step {
         enum Kind { Wait, Show, Complete } kind = Wait;
