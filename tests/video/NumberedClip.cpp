@@ -4,6 +4,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include <algorithm>
+#include <iterator>
+
 #include "support/LibavHandles.h"
 
 namespace {
@@ -80,6 +83,15 @@ std::map<std::int64_t, int> KeyFramesOf(const std::string& path)
     if (intraNumbers.size() != keyPackets.size()) return keys;
     for (size_t i = 0; i < keyPackets.size(); ++i) keys[keyPackets[i]] = intraNumbers[i];
     return keys;
+}
+
+std::map<std::int64_t, int>::const_iterator ExpectedLanding(const std::map<std::int64_t, int>& keys, std::int64_t shown,
+                                                            std::int64_t target)
+{
+    auto after = keys.upper_bound(std::max<std::int64_t>(target, 0));
+    const auto before = after == keys.begin() ? keys.begin() : std::prev(after);
+    if (target <= shown || before->first > shown) return before;
+    return keys.upper_bound(shown);
 }
 
 std::string NumberedCaseName(const std::string& clip, const std::string& name)

@@ -64,16 +64,6 @@ const char* const kClips[] = {"numbered-mjpeg.avi", "numbered-huffyuv.avi", "num
 
 using KeyFrames = std::map<std::int64_t, int>;
 
-// Where a move from the picture at tenth of a second `shown` to `target` must land: the key frame
-// (its place and number), or the end of the stream.
-KeyFrames::const_iterator ExpectedLanding(const KeyFrames& keys, std::int64_t shown, std::int64_t target)
-{
-    auto after = keys.upper_bound(std::max<std::int64_t>(target, 0));
-    const auto before = after == keys.begin() ? keys.begin() : std::prev(after);
-    if (target <= shown || before->first > shown) return before;
-    return keys.upper_bound(shown);
-}
-
 class SeekTest : public VideoTest, public ::testing::WithParamInterface<std::tuple<const char*, SeekCase>> {
 protected:
     // Waits until segment `segment` holds `count` frames, or the stream ended more than `ends`
