@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kSecond = 10000000;
+constexpr REFERENCE_TIME kSecond = kUnitsPerSecond;
 constexpr int kFramesPerSecond = 10;
 constexpr int kClipFrames = 200;
 // Frames the renderer takes before it holds the stream, at the start and after each move.

@@ -161,6 +161,7 @@ private:
     FramePtr m_held;
     REFERENCE_TIME m_heldStart = 0;
     REFERENCE_TIME m_heldStop = 0;
+    REFERENCE_TIME m_lastSent = AV_NOPTS_VALUE;  // the start of the last picture of the segment
 };
 
 // --- input ---
@@ -371,6 +372,7 @@ void AviDecompressor::NewSegment(long segment, REFERENCE_TIME exactFrom)
     m_segment = segment;
     m_exactFrom = exactFrom;
     m_held.reset();
+    m_lastSent = AV_NOPTS_VALUE;
     // A segment without a flush before it is a start from the stream's beginning (Run).
     m_fromStart = !std::exchange(m_flushed, false);
     if (m_fromStart) {
@@ -467,6 +469,14 @@ HRESULT AviDecompressor::Send(AVFrame* decoded, REFERENCE_TIME start, REFERENCE_
 {
     FramePtr out = m_converter.Convert(decoded);
     if (!out) return S_OK;  // a frame that cannot be converted is skipped, as a corrupt one is
+    // Within a segment pictures come in the order they are shown. A decoder that holds frames back
+    // guesses their times from the chunks' places (AVI keeps no others), and guesses otherwise
+    // after a flush: a time that goes back takes the place after the picture before.
+    if (m_lastSent != AV_NOPTS_VALUE && start <= m_lastSent) {
+        stop = m_lastSent + FrameDuration() + (stop - start);
+        start = m_lastSent + FrameDuration();
+    }
+    m_lastSent = start;
     if (m_exactFrom >= 0) {
         if (start <= m_exactFrom) {
             // Perhaps the landing: held until the next picture says whether it is.

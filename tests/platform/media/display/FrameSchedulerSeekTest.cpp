@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kMs = 10000;
+constexpr REFERENCE_TIME kMs = kUnitsPerMillisecond;
 constexpr int kFrameMs = 40;
 
 // A frame whose pts is its number, queued at its time.

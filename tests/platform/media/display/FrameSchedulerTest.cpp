@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kMs = 10000;
+constexpr REFERENCE_TIME kMs = kUnitsPerMillisecond;
 constexpr int kFrameMs = 40;  // 25 fps
 constexpr int kNever = -1;
 

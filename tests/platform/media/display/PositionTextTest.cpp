@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kSecond = 10000000;
+constexpr REFERENCE_TIME kSecond = kUnitsPerSecond;
 
 struct Row {
     REFERENCE_TIME position;
