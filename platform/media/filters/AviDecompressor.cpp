@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -15,6 +16,7 @@ extern "C" {
 #include "platform/media/decoding/FrameConverter.h"
 #include "platform/media/decoding/LoneKeyFrame.h"
 #include "platform/media/decoding/TurboJpegDecoder.h"
+#include "platform/media/display/FrameScheduler.h"
 
 namespace {
 
@@ -137,6 +139,7 @@ private:
     HRESULT Deliver(const FramePtr& out, REFERENCE_TIME start, REFERENCE_TIME stop, bool preroll);
     // An exact segment's landing: the picture held back, shown, and exactness over.
     HRESULT Land();
+    void SkipWhatNoStepReaches(const AVPacket& packet);
     REFERENCE_TIME FrameDuration() const;
 
     DecoderInputPin* m_input;
@@ -335,6 +338,7 @@ HRESULT AviDecompressor::Decode(const AVPacket* packet)
         // need not go ahead.)
         hr = DecodeFirstKeyFrame(*packet);
     } else {
+        if (packet && m_exactFrom >= 0) SkipWhatNoStepReaches(*packet);
         avcodec_send_packet(m_codec.get(), packet);
         hr = DeliverFrames();
     }
@@ -373,6 +377,7 @@ void AviDecompressor::NewSegment(long segment, REFERENCE_TIME exactFrom)
     m_exactFrom = exactFrom;
     m_held.reset();
     m_lastSent = AV_NOPTS_VALUE;
+    if (m_codec) m_codec->skip_frame = AVDISCARD_DEFAULT;
     // A segment without a flush before it is a start from the stream's beginning (Run).
     m_fromStart = !std::exchange(m_flushed, false);
     if (m_fromStart) {
@@ -493,8 +498,24 @@ HRESULT AviDecompressor::Send(AVFrame* decoded, REFERENCE_TIME start, REFERENCE_
     return Deliver(out, start, stop, false);
 }
 
+// On the way to an exact landing, only the last pictures before it are kept for stepping back
+// (FrameScheduler::kKeptBytes): pictures further back that no other picture refers to need not be
+// decoded at all, which spares a stretch of H.264 with B-frames a good part of its decoding.
+void AviDecompressor::SkipWhatNoStepReaches(const AVPacket& packet)
+{
+    const int64_t ts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    const MediaType& type = InputType();
+    const int picture = av_image_get_buffer_size(m_converter.Target(), type.width, type.height, 1);
+    if (ts == AV_NOPTS_VALUE || type.timeBase.num <= 0 || picture <= 0) return;
+    // A few more than are kept: a decoder that holds frames back shows them later than their chunk.
+    constexpr int kReorderSlack = 8;
+    const REFERENCE_TIME reach = (static_cast<REFERENCE_TIME>(FrameScheduler::kKeptBytes / static_cast<size_t>(picture)) + kReorderSlack) * FrameDuration();
+    m_codec->skip_frame = PacketTime(ts) < m_exactFrom - reach ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
 HRESULT AviDecompressor::Land()
 {
+    if (m_codec) m_codec->skip_frame = AVDISCARD_DEFAULT;
     m_exactFrom = -1;
     if (!m_held) return S_OK;
     const FramePtr landing = std::move(m_held);
