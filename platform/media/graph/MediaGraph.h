@@ -237,9 +237,10 @@ struct IMediaSeeking : IUnknown {
     // With SEEK_EXACT it lands on the picture at the target instead (the last one there, past the
     // end). Where the stream cannot find its key frames (a damaged index) it starts again from its
     // beginning; a file that cannot move at all ends as at its end. On success `*position` receives
-    // where it landed: the key frame's time, the target for an exact move, the stream's length when
-    // it ended. Fails with VFW_E_WRONG_STATE while stopped; a streaming thread that cannot start
-    // again ends playback with EC_ERRORABORT.
+    // where it landed: the key frame's time, the target for an exact move or where no key frame is
+    // known (ahead, or at all), the stream's length when the file could not move. Fails with
+    // VFW_E_WRONG_STATE while stopped; a streaming thread that cannot start again ends playback with
+    // EC_ERRORABORT, and the move fails.
     virtual HRESULT SetPositions(LONGLONG* position, DWORD flags) = 0;
 };
 
