@@ -49,8 +49,11 @@ const ExactCase kCases[] = {
     {"ten_in_a_row", std::vector<ExactMove>(10, ExactMove{kBy, 1.3})},
 };
 
-const char* const kClips[] = {"numbered-mjpeg.avi", "numbered-huffyuv.avi", "numbered-msmpeg4v3.avi",
-                              "numbered-mpeg4.avi", "numbered-mpeg2video.avi", "numbered-h264.avi"};
+const char* const kClips[] = {"numbered-mjpeg.avi",      "numbered-huffyuv.avi", "numbered-ffv1.avi",
+                              "numbered-utvideo.avi",    "numbered-msmpeg4v3.avi", "numbered-wmv2.avi",
+                              "numbered-msvideo1.avi",   "numbered-cinepak.avi", "numbered-zmbv.avi",
+                              "numbered-mpeg4.avi",      "numbered-mpeg1video.avi", "numbered-mpeg2video.avi",
+                              "numbered-h264.avi"};
 
 class ExactMoveTest : public VideoTest, public ::testing::WithParamInterface<std::tuple<const char*, ExactCase>> {
 protected:

@@ -125,13 +125,11 @@ private:
     std::pair<REFERENCE_TIME, REFERENCE_TIME> TimesOf(const AVFrame* decoded);
     // Two clocks meet here. Packets carry their chunk's place in the file; the decoder stamps its
     // pictures with its own guess, which for a decoder that holds frames back is later by the
-    // frames it holds. Stream times are the decoder's, from its stamp of the stream's first
-    // picture (the origin, set in StreamTime only): the first picture starts at 0.
-    // The stream time of decoder timestamp `ts`. When a segment that starts elsewhere comes before
-    // any picture set the origin, the origin is taken from the picture of the key frame sent ahead
-    // (its stamp less its chunk's place), or else the stream's first timestamp moved by the frames
-    // the decoder holds back.
-    REFERENCE_TIME StreamTime(int64_t ts, int64_t aheadPacket = AV_NOPTS_VALUE);
+    // frames it holds. Stream times are the decoder's, from its stamp of the stream's first picture
+    // (the origin, set in StreamTime only, from the stream's first timestamp and the frames the
+    // decoder holds back): the first picture starts at 0. Learning the origin from the first
+    // picture decoded instead goes wrong where the decoder stamps that one picture otherwise.
+    REFERENCE_TIME StreamTime(int64_t ts);
     // The stream time of a packet's place (a key frame's, whose picture comes first).
     REFERENCE_TIME PacketTime(int64_t ts) const;
     int64_t StreamFirst() const;
@@ -154,7 +152,6 @@ private:
     REFERENCE_TIME m_nextStart = 0;
     bool m_started = false;    // a packet went to the decoder since it was last drained
     bool m_sentAhead = false;  // the first picture went ahead of the decoder, which has yet to give it
-    int64_t m_aheadPacket = AV_NOPTS_VALUE;  // the place of the key frame sent ahead
     std::atomic<bool> m_flushing{false};
     // The segment under way (set while streaming stops, read on the streaming thread).
     long m_segment = 0;
@@ -394,19 +391,13 @@ int64_t AviDecompressor::StreamFirst() const
 
 REFERENCE_TIME AviDecompressor::PacketTime(int64_t ts) const { return ToReferenceTime(ts - StreamFirst(), InputType().timeBase); }
 
-REFERENCE_TIME AviDecompressor::StreamTime(int64_t ts, int64_t aheadPacket)
+REFERENCE_TIME AviDecompressor::StreamTime(int64_t ts)
 {
     if (m_firstTimestamp == AV_NOPTS_VALUE) {
-        if (m_fromStart) {
-            m_firstTimestamp = ts;
-        } else if (aheadPacket != AV_NOPTS_VALUE) {
-            m_firstTimestamp = ts - (aheadPacket - StreamFirst());
-        } else {
-            // The decoder stamps the first picture as late as the frames it holds back.
-            const AVRational rate = InputType().frameRate;
-            const int64_t frame = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), InputType().timeBase) : 0;
-            m_firstTimestamp = StreamFirst() + InputType().codec->video_delay * frame;
-        }
+        // The decoder stamps the stream's first picture as late as the frames it holds back.
+        const AVRational rate = InputType().frameRate;
+        const int64_t frame = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), InputType().timeBase) : 0;
+        m_firstTimestamp = StreamFirst() + InputType().codec->video_delay * frame;
     }
     return ToReferenceTime(ts - m_firstTimestamp, InputType().timeBase);
 }
@@ -422,11 +413,10 @@ HRESULT AviDecompressor::DecodeFirstKeyFrame(const AVPacket& packet)
         // which is that place only once it has caught up).
         const int64_t ts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
         REFERENCE_TIME start = 0;
-        if ((m_firstTimestamp != AV_NOPTS_VALUE || !m_fromStart) && ts != AV_NOPTS_VALUE && InputType().timeBase.num > 0) {
+        if (!m_fromStart && ts != AV_NOPTS_VALUE && InputType().timeBase.num > 0) {
             start = std::max<REFERENCE_TIME>(PacketTime(ts), 0);
         }
         m_sentAhead = true;
-        m_aheadPacket = ts;
         const HRESULT hr = Send(ahead.get(), start, start + FrameDuration());
         if (hr != S_OK) return hr;
     }
@@ -441,8 +431,6 @@ HRESULT AviDecompressor::DeliverFrames()
             // The key frame comes first on screen: this is the picture sent ahead. It still sets
             // the stream's clock, as it would have.
             m_sentAhead = false;
-            const int64_t stamp = m_frame->best_effort_timestamp;
-            if (stamp != AV_NOPTS_VALUE && InputType().timeBase.num > 0) StreamTime(stamp, m_aheadPacket);
             TimesOf(m_frame.get());
             av_frame_unref(m_frame.get());
             continue;
