@@ -150,6 +150,11 @@ TEST_P(SeekTest, LandsOnTheKeyFrameTheMoveCallsForAndPlaysOnInOrder)
             }
             EXPECT_EQ(numbers[0], expected) << "from frame " << shown << " to frame " << target << recorded;
             for (size_t n = 1; n < numbers.size(); ++n) EXPECT_EQ(numbers[n], numbers[0] + static_cast<int>(n));
+            // Each picture at its own time, the key frame's too (the position box gives its number
+            // from it): picture n starts at n tenths of a second, wherever its chunk lies.
+            for (const RecordedFrame& f : m_recording->Frames()) {
+                if (f.segment == segment) EXPECT_EQ(f.start, NumberOf(f) * (kSecond / kFramesPerSecond)) << recorded;
+            }
             // A landing this close to the end plays the clip out: its end comes in its own time, and
             // would otherwise be taken for the end of the next move.
             if (left <= kHeld) ASSERT_TRUE(WaitFor(segment, std::numeric_limits<size_t>::max(), ends)) << "the clip did not end";

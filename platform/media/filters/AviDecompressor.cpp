@@ -8,6 +8,7 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <thread>
 #include <utility>
 
@@ -138,6 +139,9 @@ private:
     // An exact segment's landing: the picture held back, shown, and exactness over.
     HRESULT Land();
     void SkipWhatNoStepReaches(const AVPacket& packet);
+    // Key frames' pictures and their chunks' places (see m_keyPictureLag).
+    void NoteKeyPlace(const AVPacket& packet);
+    void LearnKeyPictureLag(const AVFrame& decoded);
     REFERENCE_TIME FrameDuration() const;
 
     DecoderInputPin* m_input;
@@ -162,6 +166,13 @@ private:
     REFERENCE_TIME m_heldStart = 0;
     REFERENCE_TIME m_heldStop = 0;
     REFERENCE_TIME m_lastSent = AV_NOPTS_VALUE;  // the start of the last picture of the segment
+    // Where pictures shown before a key frame's come after it in the file (MPEG-4 and MPEG-2 with
+    // B-frames, open groups of pictures), the key frame's picture is shown that much later than
+    // its chunk's place: learned from the key frames decoded (the places of those sent to the
+    // decoder, in order), -1 until then. A key frame moved to goes ahead of the decoder only once
+    // it is known: before, the decoder's own stamp is the only right time.
+    REFERENCE_TIME m_keyPictureLag = -1;
+    std::deque<REFERENCE_TIME> m_keyPlaces;
 };
 
 // --- input ---
@@ -279,6 +290,8 @@ HRESULT AviDecompressor::OpenCodec(const MediaType& type)
     m_jpeg.reset();
     if (type.codec->codec_id == AV_CODEC_ID_MJPEG) m_jpeg = std::make_unique<TurboJpegDecoder>();
     m_codec = std::move(codec);
+    m_keyPictureLag = -1;
+    m_keyPlaces.clear();
     m_firstTimestamp = AV_NOPTS_VALUE;
     m_fromStart = true;
     m_flushed = false;
@@ -330,12 +343,14 @@ HRESULT AviDecompressor::Decode(const AVPacket* packet)
     if (jpeg) {
         jpeg->best_effort_timestamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         hr = DeliverFrame(jpeg.get());
-    } else if (packet && !m_started && m_exactFrom < 0 && HoldsFramesBack(*InputType().codec)) {
+    } else if (packet && !m_started && m_exactFrom < 0 && HoldsFramesBack(*InputType().codec) &&
+               (m_fromStart || m_keyPictureLag >= 0)) {
         // (An exact move shows a later picture, stamped by the decoder: its key frame's picture
-        // need not go ahead.)
+        // need not go ahead. Nor does one whose time is not known yet: see m_keyPictureLag.)
         hr = DecodeFirstKeyFrame(*packet);
     } else {
         if (packet && m_exactFrom >= 0) SkipWhatNoStepReaches(*packet);
+        if (packet) NoteKeyPlace(*packet);
         avcodec_send_packet(m_codec.get(), packet);
         hr = DeliverFrames();
     }
@@ -360,6 +375,7 @@ void AviDecompressor::BeginFlush()
 void AviDecompressor::EndFlush()
 {
     if (m_codec) avcodec_flush_buffers(m_codec.get());
+    m_keyPlaces.clear();
     m_flushed = true;
     m_started = false;
     m_sentAhead = false;
@@ -414,12 +430,15 @@ HRESULT AviDecompressor::DecodeFirstKeyFrame(const AVPacket& packet)
         const int64_t ts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
         REFERENCE_TIME start = 0;
         if (!m_fromStart && ts != AV_NOPTS_VALUE && InputType().timeBase.num > 0) {
-            start = std::max<REFERENCE_TIME>(PacketTime(ts), 0);
+            // The stream's first key frame has no pictures before it to show later than its chunk.
+            const REFERENCE_TIME place = PacketTime(ts);
+            start = place > 0 ? place + std::max<REFERENCE_TIME>(m_keyPictureLag, 0) : 0;
         }
         m_sentAhead = true;
         const HRESULT hr = Send(ahead.get(), start, start + FrameDuration());
         if (hr != S_OK) return hr;
     }
+    NoteKeyPlace(packet);
     avcodec_send_packet(m_codec.get(), &packet);
     return DeliverFrames();
 }
@@ -427,6 +446,7 @@ HRESULT AviDecompressor::DecodeFirstKeyFrame(const AVPacket& packet)
 HRESULT AviDecompressor::DeliverFrames()
 {
     while (avcodec_receive_frame(m_codec.get(), m_frame.get()) >= 0) {
+        LearnKeyPictureLag(*m_frame);
         if (m_sentAhead) {
             // The key frame comes first on screen: this is the picture sent ahead. It still sets
             // the stream's clock, as it would have.
@@ -440,6 +460,26 @@ HRESULT AviDecompressor::DeliverFrames()
         if (hr != S_OK) return hr;
     }
     return S_OK;
+}
+
+void AviDecompressor::NoteKeyPlace(const AVPacket& packet)
+{
+    constexpr size_t kMostPlaces = 16;
+    const int64_t ts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    if (!(packet.flags & AV_PKT_FLAG_KEY) || ts == AV_NOPTS_VALUE || InputType().timeBase.num <= 0) return;
+    if (m_keyPlaces.size() == kMostPlaces) m_keyPlaces.pop_front();
+    m_keyPlaces.push_back(PacketTime(ts));
+}
+
+void AviDecompressor::LearnKeyPictureLag(const AVFrame& decoded)
+{
+    if (!(decoded.key_frame || decoded.pict_type == AV_PICTURE_TYPE_I) || m_keyPlaces.empty()) return;
+    const REFERENCE_TIME place = m_keyPlaces.front();
+    m_keyPlaces.pop_front();
+    const int64_t stamp = decoded.best_effort_timestamp;
+    // The stream's first key frame has no pictures before it to show later than its chunk.
+    if (place <= 0 || stamp == AV_NOPTS_VALUE || InputType().timeBase.num <= 0) return;
+    m_keyPictureLag = std::max<REFERENCE_TIME>(StreamTime(stamp) - place, 0);
 }
 
 HRESULT AviDecompressor::DeliverFrame(AVFrame* decoded)
