@@ -82,8 +82,8 @@ ff ten-seconds.avi -f lavfi -i "testsrc2=s=160x120:r=25:d=10" -c:v mpeg4 -q:v 5
 
 # Numbered frames for the seek tests: 20 s at 10 fps, frame N carrying N in binary in eight bars
 # of 16 pixels (bar i white when bit i is set, from the left), a key frame every 25 frames (no
-# extra ones at the changes); one clip per kind of codec: intra only, forward prediction only,
-# B-frames.
+# extra ones at the changes); one clip per codec of the suite that can carry them: intra only,
+# forward prediction only, B-frames.
 numbered=(-f lavfi -i "color=c=black:s=128x32:r=10:d=20,format=yuv420p,geq=lum='if(bitand(N,pow(2,floor(X/16))),235,16)':cb=128:cr=128")
 fixed_gop=(-g 25 -sc_threshold 1000000000)
 ff numbered-mjpeg.avi "${numbered[@]}" -c:v mjpeg -q:v 2
@@ -91,6 +91,13 @@ ff numbered-huffyuv.avi "${numbered[@]}" -c:v huffyuv
 ff numbered-msmpeg4v3.avi "${numbered[@]}" -c:v msmpeg4 -q:v 2 "${fixed_gop[@]}"
 ff numbered-mpeg4.avi "${numbered[@]}" -c:v mpeg4 -q:v 2 -bf 2 "${fixed_gop[@]}"
 ff numbered-mpeg2video.avi "${numbered[@]}" -c:v mpeg2video -q:v 2 -bf 2 "${fixed_gop[@]}"
+ff numbered-mpeg1video.avi "${numbered[@]}" -c:v mpeg1video -strict unofficial -q:v 2 -bf 2 "${fixed_gop[@]}"
+ff numbered-wmv2.avi "${numbered[@]}" -c:v wmv2 -q:v 2 "${fixed_gop[@]}"
+ff numbered-msvideo1.avi "${numbered[@]}" -c:v msvideo1 "${fixed_gop[@]}"
+ff numbered-cinepak.avi "${numbered[@]}" -c:v cinepak "${fixed_gop[@]}"
+ff numbered-zmbv.avi "${numbered[@]}" -c:v zmbv "${fixed_gop[@]}"
+ff numbered-ffv1.avi "${numbered[@]}" -c:v ffv1
+ff numbered-utvideo.avi "${numbered[@]}" -c:v utvideo
 if [[ "$encoders" == *" libx264 "* ]]; then
   ff numbered-h264.avi "${numbered[@]}" -c:v libx264 -qp 10 -threads 1 -bf 3 -g 25 -keyint_min 25 -sc_threshold 0
 fi

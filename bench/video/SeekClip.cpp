@@ -28,7 +28,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr LONGLONG kSecond = 10000000;
+constexpr LONGLONG kSecond = kUnitsPerSecond;
 // A move of 5 s lands at least this far from where playback would be without it.
 constexpr LONGLONG kJump = kSecond * 5 / 2;
 

@@ -14,14 +14,14 @@
 #   GStreamer: gst-launch-1.0 -q playbin uri=file://F video-sink=ximagesink audio-sink=fakesink
 #   mpv:       mpv --no-config --vo=x11 --no-audio F
 #   ffplay:    SDL_RENDER_DRIVER=software ffplay -autoexit -an F
-# Beside the players it runs the floor of any of them, ffmpeg decoding the clip alone
+# Beside the players it runs ffmpeg decoding the clip alone
 #   ffmpeg -v error -i F -f null -
-# (no conversion, no display), and prints our CPU against it: the limit column, ours / ffmpeg.
-# Then ffmpeg as a player on X without a GPU must work, short of the display: keeping the clip's
-# time and converting every picture to BGRX,
+# (no conversion, no display), and prints our CPU against it (ours / ffmpeg). Then the limit: ffmpeg
+# as a player on X without a GPU must work, short of the display, keeping the clip's time and
+# converting every picture to BGRX,
 #   ffmpeg -v error -re -i F -pix_fmt bgra -f null -
-# and our CPU against that (/paced): on a virtual machine, decoding paced costs more CPU than
-# decoding flat out.
+# and our CPU against that (/paced, the limit): on a virtual machine, decoding paced costs more CPU
+# than decoding flat out, so a player's floor is the paced figure, not the flat-out one.
 # Runs are interleaved (run 1 of every player on every clip, then run 2, ...); RUNS (default 3)
 # sets their number. The CPU figure is the least of the runs (the one least disturbed by anything
 # else on the machine), the dropped frames and the first-frame time the worst.
@@ -111,8 +111,8 @@ for ((run = 1; run <= runs; ++run)); do
   done
 done
 
-printf '%-12s %7s %10s %7s %7s %10s %7s %6s %7s %6s %14s %13s %10s %6s\n' clip ours gstreamer mpv ffplay "ours/least" ffmpeg limit \
-  paced "/paced" "frames" "Run-to-1st-ms" "over-floor" goals
+printf '%-12s %7s %10s %7s %7s %10s %7s %7s %7s %6s %14s %13s %10s %6s\n' clip ours gstreamer mpv ffplay "ours/least" ffmpeg /ffmpeg \
+  paced "limit" "frames" "Run-to-1st-ms" "over-floor" goals
 for i in "${!names[@]}"; do
   least=$(for p in gstreamer mpv ffplay; do echo "${cpu[$i,$p]}"; done | grep -v fail | sort -g | head -1)
   ratio=$(awk -v a="${cpu[$i,ours]}" -v b="${least:-}" 'BEGIN { if (b == "" || a == "fail") print "-"; else printf "%.2f", a / b }')
@@ -120,11 +120,11 @@ for i in "${!names[@]}"; do
   if [[ ${sizes[$i]} == 3840x2160 ]]; then picture_ok=$(awk -v o="${over[$i]}" 'BEGIN { print (o <= 30) }')
   else picture_ok=$(awk -v t="${first[$i]}" 'BEGIN { print (t >= 0 && t <= 100) }'); fi
   ratio_to() { awk -v a="${cpu[$i,ours]}" -v b="$1" 'BEGIN { if (a == "fail" || b == "fail" || b + 0 <= 0) print "-"; else printf "%.2f", a / b }'; }
-  limit=$(ratio_to "${cpu[$i,ffmpeg]}") to_paced=$(ratio_to "${cpu[$i,paced]}")
+  flat=$(ratio_to "${cpu[$i,ffmpeg]}") limit=$(ratio_to "${cpu[$i,paced]}")
   goals=$(awk -v r="$ratio" -v l="$limit" -v d="${dropped[$i]}" -v n="${drawn[$i]}" -v all="${frames[$i]}" -v p="$picture_ok" \
-    'BEGIN { print (r != "-" && r <= 0.6 && l != "-" && l <= 1.15 && d == 0 && n == all && p) ? "met" : "missed" }')
-  printf '%-12s %7s %10s %7s %7s %10s %7s %6s %7s %6s %14s %13s %10s %6s\n' "${names[$i]}" "${cpu[$i,ours]}" "${cpu[$i,gstreamer]}" "${cpu[$i,mpv]}" \
-    "${cpu[$i,ffplay]}" "$ratio" "${cpu[$i,ffmpeg]}" "$limit" "${cpu[$i,paced]}" "$to_paced" "${drawn[$i]}/${frames[$i]}, ${dropped[$i]} dr" \
+    'BEGIN { print (r != "-" && r <= 0.6 && l != "-" && l <= 1.0 && d == 0 && n == all && p) ? "met" : "missed" }')
+  printf '%-12s %7s %10s %7s %7s %10s %7s %7s %7s %6s %14s %13s %10s %6s\n' "${names[$i]}" "${cpu[$i,ours]}" "${cpu[$i,gstreamer]}" "${cpu[$i,mpv]}" \
+    "${cpu[$i,ffplay]}" "$ratio" "${cpu[$i,ffmpeg]}" "$flat" "${cpu[$i,paced]}" "$limit" "${drawn[$i]}/${frames[$i]}, ${dropped[$i]} dr" \
     "${first[$i]}" "${over[$i]}" "$goals"
 done
 echo "CPU seconds per clip, least of $runs interleaved runs; frames, first frame and its excess over the floor"
@@ -137,9 +137,9 @@ echo "Frames the others left out to catch up (worst run; mpv does not say): GStr
 for i in "${!names[@]}"; do
   printf '  %-12s gstreamer %s, ffplay %s\n' "${names[$i]}" "${skipped[$i,gstreamer]:-?}" "${skipped[$i,ffplay]:-?}"
 done
-echo "Limit: ours / ffmpeg decoding the clip alone (-f null), the floor of any player. Paced: ffmpeg decoding"
-echo "at the clip's rate (-re) and converting every picture to BGRX (-pix_fmt bgra), what any player on X"
-echo "without a GPU does short of putting pictures on screen; /paced is ours against it."
-echo "Goals: ours/least <= 0.6, limit <= 1.15, every frame shown and none dropped, first frame within 30 ms of"
+echo "/ffmpeg: ours / ffmpeg decoding the clip alone (-f null). Paced: ffmpeg decoding at the clip's rate"
+echo "(-re) and converting every picture to BGRX (-pix_fmt bgra), what any player on X without a GPU does"
+echo "short of putting pictures on screen; the limit is ours against it."
+echo "Goals: ours/least <= 0.6, limit (ours / paced) <= 1.0, every frame shown and none dropped, first frame within 30 ms of"
 echo "the floor at 3840x2160 and <= 100 ms after Run at smaller sizes."
 echo "Load when done: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

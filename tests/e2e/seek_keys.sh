@@ -11,9 +11,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 e2e_start "$1" "$2"
 
-# Luma 16 + 2 per second: second S shows grey (2 S) * 255 / 219. A key frame starts each second.
+# Luma 16 + 2 per second: second S shows grey (2 S) * 255 / 219. A key frame starts each second. The
+# top-left corner, where the position box goes, stays black: the box's white text shows there on any
+# second, and its going is an event to wait for.
 ffmpeg -hide_banner -loglevel error -nostdin -f lavfi \
-  -i "color=c=black:s=320x240:r=25:d=90,format=yuv420p,geq=lum='16+2*floor(N/25)':cb=128:cr=128" \
+  -i "color=c=black:s=320x240:r=25:d=90,format=yuv420p,geq=lum='if(lt(X\,160)*lt(Y\,48)\,16\,16+2*floor(N/25))':cb=128:cr=128" \
   -c:v mpeg4 -q:v 2 -g 25 -sc_threshold 1000000000 "$work/clip.avi"
 grey_of() { echo $(( (2 * $1 * 255 + 109) / 219 )); }
 
@@ -25,8 +27,8 @@ window=$(xwininfo -root -tree | grep -F '"clip.avi"' | awk '{ print $1 }' | head
 xdotool windowfocus --sync "$window"
 
 # look: one screenshot of the window; sets $grey (the centre's grey) and $corner (the brightest
-# pixel of the top-left corner, where the position box goes: the picture there is a dark grey, the
-# box's text white).
+# pixel of the top-left corner, where the position box goes: the picture there is black, the box's
+# text white).
 look() {
   local shot
   shot=$(mktemp --suffix=.png)
@@ -42,12 +44,11 @@ box_shown() { look; (( corner > 200 )); }
 box_gone() { look; (( corner < 60 )); }
 
 # expect_second NAME S [box]: waits for the picture of second S (within one grey step of it); with
-# "box", also for the position box over it, which shows with the new picture for a second. Past
-# 17 s the picture is too light for telling the box apart: then only the picture counts.
+# "box", also for the position box over it, which shows with the new picture for a second.
 expect_second() {
   local name=$1 want deadline=$(( SECONDS + wait_limit_s )) boxed=
   want=$(grey_of "$2")
-  [[ "${3:-}" == box && $want -le 50 ]] || boxed=yes
+  [[ "${3:-}" == box ]] || boxed=yes
   while :; do
     look
     if [[ -n "$grey" ]] && (( grey - want <= 1 && want - grey <= 1 )); then
@@ -62,14 +63,13 @@ expect_second() {
   done
 }
 
-# Paused in the first second, the position shows, then goes.
+# Paused in the first second, the position shows, then goes; the picture holds meanwhile.
 xdotool key space
 wait_until "the position box after Space" box_shown
+paused_grey=$(centre_grey)
 echo "ok   Space pauses and shows the position"
 wait_until "the position box to go" box_gone
 expect_second "paused" 0
-paused_grey=$(centre_grey)
-sleep 1
 [[ "$(centre_grey)" == "$paused_grey" ]] || { echo "FAIL: the picture moved while paused" >&2; exit 1; }
 
 # Moves while paused: each shows its second and its position, and stays there.
@@ -80,7 +80,7 @@ move() {  # move KEY SECOND
     mkdir -p "$MORVANE_E2E_SHOTS"
     import -window "$window" "$MORVANE_E2E_SHOTS/seek-position-box.png"
   fi
-  sleep 1.2
+  wait_until "the position box to go" box_gone
   expect_second "$1, still paused" "$2"
 }
 move Right 5
@@ -91,22 +91,22 @@ move Left 5
 move Home 0
 
 # A held key moves on while held, and stops when let go: no moves pile up behind it.
-# (The X server repeats a held key after 660 ms, 25 times a second: 0.9 s is a handful of moves.)
+# (The X server repeats a held key after 660 ms, 25 times a second: held 0.9 s, the key repeats a
+# handful of times; the hold itself is the user's, not a wait for anything.)
 xdotool keydown Right
 sleep 0.9
 xdotool keyup Right
-sleep 0.5
+# Each move shows the box for a second: once it has gone, the last move is a second old.
+wait_until "the position box to go after the last move" box_gone
 held=$(centre_grey)
 (( held > $(grey_of 5) )) || { echo "FAIL: holding Right did not move (grey $held)" >&2; exit 1; }
-sleep 1.5
-[[ "$(centre_grey)" == "$held" ]] || { echo "FAIL: the picture went on moving after Right was let go" >&2; exit 1; }
+box_gone && [[ "$(centre_grey)" == "$held" ]] || { echo "FAIL: the picture went on moving after Right was let go" >&2; exit 1; }
 echo "ok   a held Right moves, and stops when let go (grey $held)"
 
 # Resumed, it plays on from there.
 xdotool key space
-
-sleep 1.5
-(( $(centre_grey) > held )) || { echo "FAIL: Space did not resume" >&2; exit 1; }
+moved_on() { (( $(centre_grey) > held )); }
+wait_until "playback to go on after Space" moved_on
 echo "ok   Space resumes"
 
 xdotool key Escape

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kSecond = 10000000;
+constexpr REFERENCE_TIME kSecond = kUnitsPerSecond;
 
 // The first move goes to 12 s. Where the file still tells where its key frames are, it lands where
 // it would in the whole file: on the key frame of chunk 97 (frame 99, two B-frames late) of the

@@ -2,7 +2,11 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
 }
+
+#include <algorithm>
+#include <iterator>
 
 #include "support/LibavHandles.h"
 
@@ -56,11 +60,18 @@ std::map<std::int64_t, int> KeyFramesOf(const std::string& path)
     std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
     auto drain = [&] {
         while (avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
-            // Luma, or the green of an RGB picture: either way the bars are bright or dark.
-            const unsigned char* row = frame->data[0] + (frame->height / 2) * frame->linesize[0];
-            const bool rgb = frame->format == AV_PIX_FMT_BGR24 || frame->format == AV_PIX_FMT_RGB24;
-            std::vector<unsigned char> samples;
-            for (int x = 0; x < frame->width; ++x) samples.push_back(rgb ? row[x * 3 + 1] : row[x]);
+            // The middle row in grey, whatever the codec's layout: the bars are bright or dark.
+            std::vector<unsigned char> samples(static_cast<size_t>(frame->width));
+            SwsContext* grey = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                              frame->width, frame->height, AV_PIX_FMT_GRAY8, SWS_POINT, nullptr, nullptr, nullptr);
+            if (grey) {
+                std::vector<unsigned char> picture(static_cast<size_t>(frame->width) * frame->height);
+                uint8_t* planes[4] = {picture.data(), nullptr, nullptr, nullptr};
+                int strides[4] = {frame->width, 0, 0, 0};
+                sws_scale(grey, frame->data, frame->linesize, 0, frame->height, planes, strides);
+                sws_freeContext(grey);
+                std::copy_n(picture.data() + static_cast<size_t>(frame->height / 2) * frame->width, frame->width, samples.begin());
+            }
             if (frame->pict_type == AV_PICTURE_TYPE_I || frame->key_frame) intraNumbers.push_back(NumberOfRow(samples.data(), frame->width));
             av_frame_unref(frame.get());
         }
@@ -80,6 +91,15 @@ std::map<std::int64_t, int> KeyFramesOf(const std::string& path)
     if (intraNumbers.size() != keyPackets.size()) return keys;
     for (size_t i = 0; i < keyPackets.size(); ++i) keys[keyPackets[i]] = intraNumbers[i];
     return keys;
+}
+
+std::map<std::int64_t, int>::const_iterator ExpectedLanding(const std::map<std::int64_t, int>& keys, std::int64_t shown,
+                                                            std::int64_t target)
+{
+    auto after = keys.upper_bound(std::max<std::int64_t>(target, 0));
+    const auto before = after == keys.begin() ? keys.begin() : std::prev(after);
+    if (target <= shown || before->first > shown) return before;
+    return keys.upper_bound(shown);
 }
 
 std::string NumberedCaseName(const std::string& clip, const std::string& name)

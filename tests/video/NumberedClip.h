@@ -18,5 +18,12 @@ int NumberOf(const RecordedFrame& frame);
 // libavcodec decodes from it when the file is decoded straight; empty when it cannot be.
 std::map<std::int64_t, int> KeyFramesOf(const std::string& path);
 
+// Where a move from the picture at tenth of a second `shown` to `target` must land among `keys`
+// (as KeyFramesOf gives them, for clips of 10 frames a second): the key frame at or before the
+// target, or, for a move forward whose key frame is not after the picture shown, the next one
+// after it; end() when there is none (the stream ends).
+std::map<std::int64_t, int>::const_iterator ExpectedLanding(const std::map<std::int64_t, int>& keys, std::int64_t shown,
+                                                            std::int64_t target);
+
 // A test's name for a case on a numbered clip: "numbered-h264.avi" and "forward" give "h264_forward".
 std::string NumberedCaseName(const std::string& clip, const std::string& name);

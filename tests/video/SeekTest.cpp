@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kSecond = 10000000;
+constexpr REFERENCE_TIME kSecond = kUnitsPerSecond;
 constexpr int kFramesPerSecond = 10;
 constexpr int kClipFrames = 200;
 // Frames the renderer takes before it holds the stream, at the start and after each move.
@@ -63,16 +63,6 @@ const char* const kClips[] = {"numbered-mjpeg.avi", "numbered-huffyuv.avi", "num
                               "numbered-mpeg4.avi", "numbered-mpeg2video.avi", "numbered-h264.avi"};
 
 using KeyFrames = std::map<std::int64_t, int>;
-
-// Where a move from the picture at tenth of a second `shown` to `target` must land: the key frame
-// (its place and number), or the end of the stream.
-KeyFrames::const_iterator ExpectedLanding(const KeyFrames& keys, std::int64_t shown, std::int64_t target)
-{
-    auto after = keys.upper_bound(std::max<std::int64_t>(target, 0));
-    const auto before = after == keys.begin() ? keys.begin() : std::prev(after);
-    if (target <= shown || before->first > shown) return before;
-    return keys.upper_bound(shown);
-}
 
 class SeekTest : public VideoTest, public ::testing::WithParamInterface<std::tuple<const char*, SeekCase>> {
 protected:
@@ -160,6 +150,11 @@ TEST_P(SeekTest, LandsOnTheKeyFrameTheMoveCallsForAndPlaysOnInOrder)
             }
             EXPECT_EQ(numbers[0], expected) << "from frame " << shown << " to frame " << target << recorded;
             for (size_t n = 1; n < numbers.size(); ++n) EXPECT_EQ(numbers[n], numbers[0] + static_cast<int>(n));
+            // Each picture at its own time, the key frame's too (the position box gives its number
+            // from it): picture n starts at n tenths of a second, wherever its chunk lies.
+            for (const RecordedFrame& f : m_recording->Frames()) {
+                if (f.segment == segment) EXPECT_EQ(f.start, NumberOf(f) * (kSecond / kFramesPerSecond)) << recorded;
+            }
             // A landing this close to the end plays the clip out: its end comes in its own time, and
             // would otherwise be taken for the end of the next move.
             if (left <= kHeld) ASSERT_TRUE(WaitFor(segment, std::numeric_limits<size_t>::max(), ends)) << "the clip did not end";

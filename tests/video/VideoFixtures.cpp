@@ -32,22 +32,23 @@ public:
         if (!f || f->format != AV_PIX_FMT_BGRA) return E_FAIL;
         const BYTE* middle = f->data[0] + (f->height / 2) * f->linesize[0];
         const BYTE* centre = middle + (f->width / 2) * 4;
-        RecordedFrame frame{sample.start, centre[0], centre[1], centre[2], 0, {}};
+        RecordedFrame frame{sample.start, centre[0], centre[1], centre[2], 0, {}, sample.preroll};
         for (int x = 0; f->width <= 256 && x < f->width; ++x) frame.row.push_back(middle[x * 4 + 1]);
         std::unique_lock<std::mutex> hold(m_recording->lock);
         // Held as a full queue holds: a flush, or the renderer stopping, releases it.
-        while (!m_flushing && InSegment() >= m_recording->holdAfter) {
+        while (!sample.preroll && !m_flushing && InSegment() >= m_recording->holdAfter) {
             if (m_filter.State() == State_Stopped) return S_FALSE;
             m_recording->changed.wait_for(hold, std::chrono::milliseconds(10));
         }
         if (m_flushing) return S_FALSE;
         frame.segment = m_recording->flushes;
         m_recording->frames.push_back(std::move(frame));
-        m_last = sample.start;
+        if (!sample.preroll) m_last = sample.start;
         m_recording->changed.notify_all();
         return S_OK;
     }
-    HRESULT EndOfStream() override;
+    HRESULT EndOfStream(long segment) override;
+    HRESULT NewSegment(long segment, REFERENCE_TIME) override;
     HRESULT BeginFlush() override
     {
         std::lock_guard<std::mutex> hold(m_recording->lock);
@@ -80,7 +81,7 @@ private:
     size_t InSegment() const
     {
         size_t n = 0;
-        for (const RecordedFrame& f : m_recording->frames) n += f.segment == m_recording->flushes ? 1 : 0;
+        for (const RecordedFrame& f : m_recording->frames) n += f.segment == m_recording->flushes && !f.preroll ? 1 : 0;
         return n;
     }
 
@@ -119,9 +120,11 @@ public:
     {
         IStreamSeeking* upstream = UpstreamSeeking(*m_pin);
         if (!upstream) return E_NOTIMPL;
-        const REFERENCE_TIME current = m_pin->Last();
-        const REFERENCE_TIME target = std::max<REFERENCE_TIME>(flags == SEEK_RELATIVE ? current + *position : *position, 0);
-        const HRESULT hr = upstream->Seek(target, current, position);
+        SeekOrder order;
+        order.current = m_pin->Last();
+        order.target = std::max<REFERENCE_TIME>((flags & SEEK_RELATIVE) ? order.current + *position : *position, 0);
+        order.exact = (flags & SEEK_EXACT) != 0;
+        const HRESULT hr = upstream->Seek(order, position);
         upstream->Release();
         return hr;
     }
@@ -132,14 +135,24 @@ private:
     RecordingPin* m_pin;
 };
 
-HRESULT RecordingPin::EndOfStream()
+HRESULT RecordingPin::EndOfStream(long segment)
 {
     {
         std::lock_guard<std::mutex> hold(m_recording->lock);
         ++m_recording->endOfStreams;
         m_recording->changed.notify_all();
     }
-    m_filter.NotifyEvent(EC_COMPLETE);
+    m_filter.NotifyEvent(EC_COMPLETE, segment);
+    return S_OK;
+}
+
+HRESULT RecordingPin::NewSegment(long segment, REFERENCE_TIME)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_recording->lock);
+        m_recording->lastSegment = segment;
+    }
+    m_filter.NotifyEvent(EC_SEGMENT_STARTED, segment);
     return S_OK;
 }
 

@@ -20,6 +20,7 @@ struct RecordedFrame {
     BYTE blue, green, red;  // the centre pixel
     int segment = 0;        // flushes before it (seeks)
     std::vector<BYTE> row;  // the green of the middle row, for pictures up to 256 wide
+    bool preroll = false;   // decoded on the way to an exact landing, never to be shown
 };
 
 // What a RecordingRenderer saw; filled on the streaming thread.
@@ -29,6 +30,7 @@ struct Recording {
     std::vector<RecordedFrame> frames;
     int endOfStreams = 0;
     int flushes = 0;  // EndFlush calls
+    long lastSegment = 0;  // the segment number of the last NewSegment
     // A renderer's queue: once this many frames of the current segment have arrived, Receive waits
     // until a flush (or the renderer stops). The default takes everything at once.
     size_t holdAfter = static_cast<size_t>(-1);
@@ -46,7 +48,7 @@ inline constexpr CLSID CLSID_StubFilter = {0x7a3c1e20, 0x2222, 0x4a4a, {1, 2, 3,
 // Puts a renderer that accepts RGB32 only and records each frame in place of the video renderer,
 // under the name "Recording Renderer". It completes as soon as its stream ends. It seeks as the
 // video renderer does (IMediaSeeking, carried out upstream), its position being the last frame
-// received.
+// received (not counting preroll), and notifies its segments as the video renderer does.
 void UseRecordingRenderer(std::shared_ptr<Recording> recording);
 
 // Replaces `clsid` in the registry with a filter that has exactly `pins` (in that order); its

@@ -1,13 +1,17 @@
 // Seeking through the real video renderer and its window, as a table of moves: the picture on
-// screen (the renderer's position) must come to the key frame each move lands on, paused graphs
-// must show it and stay paused, and a move past the last key frame must end playback as the end
-// does. The suite runs these under ThreadSanitizer and AddressSanitizer too, which watch the
+// screen (the renderer's position) must come to the key frame each move calls for (worked out from
+// the clip's own key frames and the picture on screen before the move, never from what the graph
+// answers), paused graphs must show it and stay paused, and a move past the last key frame must
+// end playback as the end does. The suite runs these under ThreadSanitizer and AddressSanitizer too, which watch the
 // streaming thread, the display thread and the graph's thread through every flush.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -19,7 +23,8 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kSecond = 10000000;
+constexpr REFERENCE_TIME kSecond = kUnitsPerSecond;
+constexpr REFERENCE_TIME kTenth = kSecond / 10;
 
 enum class Op { Seek, Pause, Run, QuickMoves };
 
@@ -55,6 +60,13 @@ const char* const kWindowClips[] = {"numbered-mjpeg.avi", "numbered-msmpeg4v3.av
 
 class WindowSeekTest : public VideoTest, public ::testing::WithParamInterface<std::tuple<const char*, WindowCase>> {
 protected:
+    static LONGLONG Position(ClipGraph& graph)
+    {
+        LONGLONG at = -1;
+        graph.Seeking()->GetCurrentPosition(&at);
+        return at;
+    }
+
     // Polls until the picture on screen is at `position`; false after a generous bound.
     static bool WaitForPicture(ClipGraph& graph, LONGLONG position)
     {
@@ -90,8 +102,12 @@ TEST_P(WindowSeekTest, ThePictureOnScreenComesToWhereEachMoveLands)
     // Only the H.264 clip depends on the encoder ffmpeg was built with; any other missing is a fault.
     if (path.find("h264") != std::string::npos) SKIP_UNLESS_MADE(path);
     ASSERT_TRUE(std::filesystem::exists(path)) << "no clip " << path;
+    const std::map<std::int64_t, int> keys = KeyFramesOf(path);
+    ASSERT_FALSE(keys.empty()) << "libavcodec decodes no key frame of " << path;
     ClipGraph graph(path);
     ASSERT_TRUE(graph.Built());
+    ComPtr<IFrameStep> stepping;
+    ASSERT_EQ(graph.Control()->QueryInterface(IID_IFrameStep, stepping.PutVoid()), S_OK);
     ASSERT_EQ(graph.Control()->Run(), S_OK);
     if (c.runFirst) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -111,23 +127,44 @@ TEST_P(WindowSeekTest, ThePictureOnScreenComesToWhereEachMoveLands)
         case Op::Seek:
         case Op::QuickMoves: {
             const bool paused = State(graph) == State_Paused;
+            // Where the move must land, from the picture on screen just before it (a playing
+            // clip moves on meanwhile, by a frame or two: the key frames are 2.5 s apart).
+            const std::int64_t shown = std::max<LONGLONG>(Position(graph), 0) / kTenth;
+            const std::int64_t tenths = static_cast<std::int64_t>(step.seconds * 10 + (step.seconds < 0 ? -0.5 : 0.5));
+            const std::int64_t target = step.flags == SEEK_RELATIVE ? shown + tenths : tenths;
+            const auto landing = ExpectedLanding(keys, shown, target);
             LONGLONG landed = 0;
             for (int n = 0; n < step.count; ++n) {
                 landed = static_cast<LONGLONG>(step.seconds * kSecond);
                 ASSERT_EQ(graph.Seeking()->SetPositions(&landed, step.flags), S_OK);
             }
             const bool last = i + 1 == c.steps.size();
-            if (last && c.ends) break;
-            ASSERT_TRUE(WaitForPicture(graph, landed));
+            if (last && c.ends) {
+                // Past the last key frame, or onto it (each picture of an MJPEG clip is one).
+                EXPECT_TRUE(landing == keys.end() || landing == std::prev(keys.end())) << "the move was to end playback";
+                break;
+            }
+            if (step.op == Op::QuickMoves) {
+                // Moves made one right after the other start from wherever the last one's picture
+                // was up: the landing is a key frame ahead, no more is known.
+                ASSERT_TRUE(WaitForPicture(graph, landed));
+                EXPECT_EQ(keys.count(landed / kTenth), 1u) << landed;
+                EXPECT_GT(landed / kTenth, shown);
+                break;
+            }
+            ASSERT_NE(landing, keys.end());
+            const LONGLONG expected = landing->first * kTenth;
+            EXPECT_EQ(landed, expected);
+            ASSERT_TRUE(WaitForPicture(graph, expected));
             if (paused) {
-                // The new picture, and nothing after it: the graph stays paused.
+                // The new picture, and nothing after it: the next picture comes with a step, and
+                // is the one after the landing.
                 const int drawn = Drawn(graph);
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                EXPECT_EQ(Drawn(graph), drawn);
                 EXPECT_EQ(State(graph), State_Paused);
-                LONGLONG still = -1;
-                graph.Seeking()->GetCurrentPosition(&still);
-                EXPECT_EQ(still, landed);
+                ASSERT_EQ(stepping->Step(1), S_OK);
+                ASSERT_TRUE(WaitForPicture(graph, expected + kTenth));
+                EXPECT_EQ(Drawn(graph), drawn + 1);
+                EXPECT_EQ(State(graph), State_Paused);
             }
             break;
         }
@@ -139,13 +176,15 @@ TEST_P(WindowSeekTest, ThePictureOnScreenComesToWhereEachMoveLands)
         EXPECT_EQ(code, EC_COMPLETE);
     } else {
         // Playback goes on from where it landed, unless that was the last picture.
-        LONGLONG at = 0, later = 0, duration = 0;
-        graph.Seeking()->GetCurrentPosition(&at);
+        LONGLONG duration = 0;
+        const LONGLONG at = Position(graph);
         ASSERT_EQ(graph.Seeking()->GetDuration(&duration), S_OK);
         if (at + kSecond >= duration) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        graph.Seeking()->GetCurrentPosition(&later);
-        EXPECT_GT(later, at);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (Position(graph) <= at && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_GT(Position(graph), at);
     }
     graph.Control()->Stop();
 }

@@ -131,43 +131,71 @@ bool WindowPixel(const char* title, double x, double y, unsigned char rgb[3])
     });
 }
 
+namespace {
+
+// Gives `window` the focus and sends it `events` (KeyPress or KeyRelease of `key`), each at the
+// time given beside it, as the X server would deliver them.
+bool SendKeys(Display* display, Window window, const char* key, const std::vector<std::pair<int, Time>>& events)
+{
+    const KeySym symbol = XStringToKeysym(key);
+    const KeyCode code = symbol != NoSymbol ? XKeysymToKeycode(display, symbol) : 0;
+    if (code == 0) return false;
+    // As the user's keyboard would, the key goes to the window that has the focus. The X
+    // server sends the window's client its FocusIn before the key, on the one connection.
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    bool focused = false;
+    for (int attempt = 0; attempt < 500 && !focused; ++attempt) {
+        if (attempt > 0) ::usleep(10000);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        focused = focus == window;
+    }
+    if (!focused) return false;
+    XEvent event{};
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.subwindow = 0;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = code;
+    event.xkey.state = 0;
+    bool sent = true;
+    for (const auto& [type, time] : events) {
+        event.xkey.type = type;
+        event.xkey.time = time;
+        sent = XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event) != 0 && sent;
+    }
+    XFlush(display);
+    return sent;
+}
+
+// Times of their own, apart, as a keyboard's are.
+Time g_clock = 1;
+
+}  // namespace
+
 bool PressKeyInWindowTitled(const char* title, const char* key)
 {
     return WithWindow(title, [key](Display* display, Window window, const XWindowAttributes&) {
-        const KeySym symbol = XStringToKeysym(key);
-        const KeyCode code = symbol != NoSymbol ? XKeysymToKeycode(display, symbol) : 0;
-        if (code == 0) return false;
-        // As the user's keyboard would, the key goes to the window that has the focus. The X
-        // server sends the window's client its FocusIn before the key, on the one connection.
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        bool focused = false;
-        for (int attempt = 0; attempt < 500 && !focused; ++attempt) {
-            if (attempt > 0) ::usleep(10000);
-            Window focus = 0;
-            int revert = 0;
-            XGetInputFocus(display, &focus, &revert);
-            focused = focus == window;
+        // A release and a press at one time read as a key held down (auto-repeat): apart here.
+        g_clock += 1000;
+        return SendKeys(display, window, key, {{KeyPress, g_clock += 100}, {KeyRelease, g_clock += 100}});
+    });
+}
+
+bool HoldKeyInWindowTitled(const char* title, const char* key, int repeats)
+{
+    return WithWindow(title, [key, repeats](Display* display, Window window, const XWindowAttributes&) {
+        g_clock += 1000;
+        std::vector<std::pair<int, Time>> events{{KeyPress, g_clock += 100}};
+        for (int i = 0; i < repeats; ++i) {
+            g_clock += 40;
+            events.push_back({KeyRelease, g_clock});
+            events.push_back({KeyPress, g_clock});
         }
-        if (!focused) return false;
-        XEvent event{};
-        event.xkey.display = display;
-        event.xkey.window = window;
-        event.xkey.root = DefaultRootWindow(display);
-        event.xkey.subwindow = 0;
-        // Times of their own, apart, as a keyboard's are: a release and a press at one time read as
-        // a key held down (auto-repeat).
-        static Time clock = 1;
-        event.xkey.time = clock += 1000;
-        event.xkey.same_screen = True;
-        event.xkey.keycode = code;
-        event.xkey.state = 0;
-        bool sent = true;
-        for (int type : {KeyPress, KeyRelease}) {
-            event.xkey.type = type;
-            event.xkey.time = clock += 100;
-            sent = XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event) != 0 && sent;
-        }
-        return sent;
+        events.push_back({KeyRelease, g_clock += 100});
+        return SendKeys(display, window, key, events);
     });
 }
 

@@ -17,6 +17,11 @@ bool WindowPixel(const char* title, double x, double y, unsigned char rgb[3]);
 // deliver them. False when no such window is mapped, or when it does not take the focus.
 bool PressKeyInWindowTitled(const char* title, const char* key);
 
+// Like PressKeyInWindowTitled, but the key is held down: a press, then `repeats` times a release
+// and a press at one time (the X server's auto-repeat, which clients tell by the shared time), all
+// at once, then the release.
+bool HoldKeyInWindowTitled(const char* title, const char* key, int repeats);
+
 // Destroys the mapped window titled `title` from this test's own X connection, as another client
 // (xdotool windowkill's XDestroyWindow, a crashing window manager) may. False when none is mapped.
 bool DestroyWindowTitled(const char* title);

@@ -4,7 +4,10 @@
 // half second, where the clock waits for a late frame instead), nothing shown while paused,
 // completion once the last frame has been on screen for its duration. A seek flushes it: the
 // clock starts again with the first picture after the flush, and a paused stream shows that one
-// picture and holds it. Knows no window system: the output asks it what to do at a given time and
+// picture and holds it. While paused it steps: the pictures of the segment around the one on
+// screen are kept (bounded), so that stepping back among them costs a put each. Everything belongs
+// to a segment (see MediaGraph.h): frames and ends of another segment than the latest are dropped,
+// and a completion says which segment completed. Knows no window system: the output asks it what to do at a given time and
 // tells it when a frame went on screen.
 //
 // Shared by the thread that pushes frames (which waits while the queue is full) and the thread of
@@ -25,16 +28,21 @@ public:
     // Longest wait the output is told to make while nothing is due; anything new wakes it earlier.
     static constexpr int kIdleWaitMs = 100;
     // A frame this close to its time is shown now rather than after one more wait.
-    static constexpr REFERENCE_TIME kEarlyTolerance = 20000;  // 2 ms
+    static constexpr REFERENCE_TIME kEarlyTolerance = 2 * kUnitsPerMillisecond;
     // The stream's start-up, during which the clock waits for a late frame instead of skipping.
-    static constexpr REFERENCE_TIME kStartUp = 5000000;  // 0.5 s of stream time
+    static constexpr REFERENCE_TIME kStartUp = kUnitsPerSecond / 2;
+    // Memory for the pictures kept for stepping: 1080p in 4:2:0 is about 3 MB a picture, so about
+    // 40 of them, 4K about 10. More would make the first step back slower: every picture kept is
+    // one the decoder cannot reuse, and fresh memory costs a page fault per page.
+    static constexpr size_t kKeptBytes = 128u << 20;
 
     struct Step {
         enum Kind { Wait, Show, Complete } kind = Wait;
         int waitMs = kIdleWaitMs;  // Wait: how long until something may be due
         FramePtr frame;            // Show: the frame to put on screen now
         bool prepared = false;     // Show: the frame the output took ahead (FirstFrameAhead)
-        bool afterSeek = false;    // Show: the first picture after a flush
+        bool afterSeek = false;    // Show: the first picture after a flush, or a step's
+        long segment = 0;          // Complete: the segment that completed
     };
 
     // Stream time 0 is `start` on the reference clock. From Stopped this begins afresh (counters
@@ -50,12 +58,17 @@ public:
     // from now on. True when playback was under way, that is, when the end must be reported.
     bool Close();
 
-    // Queues `frame`, waiting while the queue is full. S_FALSE when stopped or closed. `first`, when
-    // given, tells whether the frame went to the head of the queue: only then can it be due before
-    // whatever the output was told to wait for.
-    HRESULT Push(FramePtr frame, REFERENCE_TIME start, REFERENCE_TIME stop, bool* first = nullptr);
+    // Segment `segment` begins: what comes of other segments is dropped from now on.
+    void NewSegment(long segment);
+    // Queues `frame` of `segment`, waiting while the queue is full. S_FALSE when stopped or
+    // closed; a frame of another segment is dropped (S_OK). `first`, when given, tells whether the
+    // frame went to the head of the queue: only then can it be due before whatever the output was
+    // told to wait for. A preroll frame is never shown: kept for stepping back while paused,
+    // dropped otherwise, never waiting.
+    HRESULT Push(FramePtr frame, REFERENCE_TIME start, REFERENCE_TIME stop, long segment = 0, bool* first = nullptr,
+                 bool preroll = false);
     bool Full() const;
-    void EndOfStream();
+    void EndOfStream(long segment = 0);
 
     // A seek begins: queued frames go, a blocked Push returns, and every Push refuses (S_FALSE)
     // until EndFlush. An end of stream meanwhile belongs to what was flushed and is ignored.
@@ -71,6 +84,21 @@ public:
     bool SeekOutstanding() const;
     // The stream time of the picture on screen (of the last one Shown).
     REFERENCE_TIME Position() const;
+
+    // Paused, the picture after the one on screen goes up next: a kept one, the next queued, or
+    // the next to arrive. False at the end of the stream.
+    bool StepForward();
+    // Paused, the picture before the one on screen goes up next when it is kept; false otherwise
+    // (the caller then moves exactly to it).
+    bool StepBack();
+    // Like SeekAsked for steps: a held key steps again once the last step's picture is up.
+    void StepAsked();
+    void StepEnded();
+    bool StepOutstanding() const;
+    bool Closed() const;
+    // The pictures kept for stepping, and their bytes.
+    size_t KeptFrames() const;
+    size_t KeptBytes() const;
 
     // Waits up to `timeoutMs` for the first frame (or the end of the stream, or the end of
     // playback); true when waiting is over, false on timeout.
@@ -93,14 +121,18 @@ public:
     int FirstFrameDelayMs() const;
 
 private:
-    Step TakeFront();
-
     struct Queued {
         FramePtr frame;
         REFERENCE_TIME start;
         REFERENCE_TIME stop;
         bool prepared = false;
     };
+
+    // With the lock held. `keep`: paused, the picture joins those kept for stepping.
+    Step TakeFront(bool keep);
+    Step ShowKept();
+    void Keep(const Queued& picture, bool onScreen);
+    void ForgetKept();
 
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
@@ -127,4 +159,15 @@ private:
     int m_drawn = 0;
     int m_dropped = 0;
     int m_firstFrameDelayMs = -1;
+    long m_segment = 0;
+
+    // Stepping. m_kept: pictures of the segment in stream order, each a reference of its own,
+    // ending with the picture on screen or the last one after it that was shown; m_keptAt the
+    // picture on screen among them (-1: none of them).
+    std::deque<Queued> m_kept;
+    int m_keptAt = -1;
+    size_t m_keptBytes = 0;
+    bool m_showKept = false;     // Next shows m_kept[m_keptAt]
+    int m_stepWaiting = 0;  // paused, this many queued pictures go up, one after the other
+    bool m_stepAsked = false;
 };

@@ -5,17 +5,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/media/display/PictureFile.h"
 #include "platform/media/display/PositionBox.h"
 #include "platform/media/display/PositionText.h"
+#include "platform/media/display/VideoKeys.h"
 #include "platform/media/graph/GraphBasics.h"
 
 namespace {
 
 // How long the position stays on screen, as players show theirs.
-constexpr REFERENCE_TIME kPositionShown = 10000000;  // 1 s
-// The moves of the arrow keys, as mpv has them.
-constexpr REFERENCE_TIME kShortMove = 5 * 10000000LL;
-constexpr REFERENCE_TIME kLongMove = 60 * 10000000LL;
+constexpr REFERENCE_TIME kPositionShown = kUnitsPerSecond;
 
 }  // namespace
 
@@ -58,6 +57,7 @@ void SdlVideoWindow::Destroy()
 {
     if (m_windowId != 0) m_display->Detach(m_windowId);
     m_output.reset();
+    m_onScreen.reset();
     m_positionShown = false;
     m_box.reset();  // its fonts go on the thread that used them
     if (m_window) SDL_DestroyWindow(m_window);
@@ -73,6 +73,11 @@ void SdlVideoWindow::SetTitle(const std::string& title)
     m_display->Call([&] {
         if (m_window) SDL_SetWindowTitle(m_window, title.c_str());
     });
+}
+
+void SdlVideoWindow::SetSourceFile(const std::string& path)
+{
+    m_display->Call([&] { m_sourceFile = path; });
 }
 
 // Resuming and pausing show the position; the pause that cues the graph, before any picture, does
@@ -111,22 +116,36 @@ void SdlVideoWindow::Stop()
     m_display->Wake();
 }
 
-HRESULT SdlVideoWindow::Push(const AVFrame* frame, REFERENCE_TIME start, REFERENCE_TIME stop)
+HRESULT SdlVideoWindow::Push(const AVFrame* frame, REFERENCE_TIME start, REFERENCE_TIME stop, long segment, bool preroll)
 {
     FramePtr copy(av_frame_alloc());
     if (!copy || av_frame_ref(copy.get(), frame) < 0) return E_OUTOFMEMORY;
     // A frame behind others is due after them, and the display thread already waits for the first:
     // waking it for every frame would cost a round trip through the window system each time.
     bool first = false;
-    const HRESULT hr = m_scheduler.Push(std::move(copy), start, stop, &first);
+    const HRESULT hr = m_scheduler.Push(std::move(copy), start, stop, segment, &first, preroll);
     if (hr == S_OK && first) m_display->Wake();
     return hr;
 }
 
-void SdlVideoWindow::EndOfStream()
+void SdlVideoWindow::EndOfStream(long segment)
 {
-    m_scheduler.EndOfStream();
+    m_scheduler.EndOfStream(segment);
     m_display->Wake();
+}
+
+bool SdlVideoWindow::StepForward()
+{
+    const bool stepping = m_scheduler.StepForward();
+    if (stepping) m_display->Wake();
+    return stepping;
+}
+
+bool SdlVideoWindow::StepBack()
+{
+    const bool stepping = m_scheduler.StepBack();
+    if (stepping) m_display->Wake();
+    return stepping;
 }
 
 int SdlVideoWindow::Service()
@@ -145,7 +164,7 @@ int SdlVideoWindow::Service()
                 if (step.afterSeek) ShowPosition();
                 continue;  // the next may be due already
             case FrameScheduler::Step::Complete:
-                if (m_events.completed) m_events.completed();
+                if (m_events.completed) m_events.completed(step.segment);
                 return KeepPosition(FrameScheduler::kIdleWaitMs);
             case FrameScheduler::Step::Wait:
                 if (TakeFirstFrameAhead()) continue;  // that took a while: ask again
@@ -171,16 +190,45 @@ void SdlVideoWindow::AskToSeek(REFERENCE_TIME amount, DWORD flags, bool repeat)
     if (!m_events.seekRequested) return;
     // A held key repeats faster than a clip can move: it asks again once the last move is on screen.
     if (repeat && m_scheduler.SeekOutstanding()) return;
+    ++m_requests;
     m_scheduler.SeekAsked();
     m_events.seekRequested(amount, flags);
 }
 
+void SdlVideoWindow::AskToStep(int frames, bool repeat)
+{
+    if (!m_events.stepRequested) return;
+    // Likewise: each step of a held key comes once the last one's picture is up.
+    if (repeat && m_scheduler.StepOutstanding()) return;
+    ++m_requests;
+    m_scheduler.StepAsked();
+    m_events.stepRequested(frames);
+}
+
+// The picture itself, not the window's pixels: at the clip's size, without the box over it. The
+// message replaces the position for a second.
+void SdlVideoWindow::SaveShownPicture()
+{
+    if (!m_onScreen) return;
+    const SavedPicture saved = SavePicture(*m_onScreen, m_sourceFile, m_scheduler.Position());
+    ShowText(saved.Message());
+}
+
 void SdlVideoWindow::ShowPosition()
+{
+    const REFERENCE_TIME position = m_scheduler.Position();
+    const REFERENCE_TIME frame = m_frameDuration;
+    // Paused, the picture is looked at: which one it is, to the frame.
+    ShowText(m_scheduler.Paused() && frame > 0 ? PositionTextWithFrame(position, m_duration, frame)
+                                               : PositionText(position, m_duration));
+}
+
+void SdlVideoWindow::ShowText(const std::string& text)
 {
     if (!m_output) return;
     int width = 0, height = 0;
     SDL_GetWindowSize(m_window, &width, &height);
-    SDL_Surface* box = m_box ? m_box->Draw(PositionText(m_scheduler.Position(), m_duration), height) : nullptr;
+    SDL_Surface* box = m_box ? m_box->Draw(text, height) : nullptr;
     m_output->SetOverlay(box);
     m_positionShown = box != nullptr;
     m_positionUntil = ReferenceClockNow() + kPositionShown;
@@ -190,7 +238,7 @@ int SdlVideoWindow::KeepPosition(int waitMs)
 {
     if (!m_positionShown) return waitMs;
     const REFERENCE_TIME now = ReferenceClockNow();
-    if (now < m_positionUntil) return std::min<int>(waitMs, static_cast<int>((m_positionUntil - now + 9999) / 10000));
+    if (now < m_positionUntil) return std::min<int>(waitMs, static_cast<int>(MillisecondsUpTo(m_positionUntil - now)));
     m_output->SetOverlay(nullptr);
     m_box->Clear();
     m_positionShown = false;
@@ -201,49 +249,42 @@ void SdlVideoWindow::Handle(const SDL_Event& event)
 {
     if (m_gone) return;
     if (event.type == SDL_KEYDOWN) {
+        const KeyAction action = ActionOfKey(event.key.keysym.sym, event.key.keysym.mod);
         const bool repeat = event.key.repeat != 0;
-        switch (event.key.keysym.sym) {
-        case SDLK_LEFT:
-            AskToSeek(-kShortMove, SEEK_RELATIVE, repeat);
+        if (repeat && !action.repeats) return;  // any other held key acts once
+        switch (action.kind) {
+        case KeyAction::Move:
+            AskToSeek(action.amount, action.flags, repeat);
             return;
-        case SDLK_RIGHT:
-            AskToSeek(kShortMove, SEEK_RELATIVE, repeat);
+        case KeyAction::Step:
+            AskToStep(action.frames, repeat);
             return;
-        case SDLK_DOWN:
-            AskToSeek(-kLongMove, SEEK_RELATIVE, repeat);
-            return;
-        case SDLK_UP:
-            AskToSeek(kLongMove, SEEK_RELATIVE, repeat);
-            return;
-        default:
-            break;
-        }
-        if (repeat) return;  // any other held key acts once
-        switch (event.key.keysym.sym) {
-        case SDLK_HOME:
-            AskToSeek(0, SEEK_ABSOLUTE, false);
-            return;
-        case SDLK_SPACE:
+        case KeyAction::TogglePause:
             if (m_events.pauseRequested) m_events.pauseRequested();
             return;
-        case SDLK_ESCAPE:
-        case SDLK_q:
+        case KeyAction::Close:
+            ++m_requests;
             SDL_HideWindow(m_window);
             Close(m_events.userClosed);
             return;
-        case SDLK_f: {
+        case KeyAction::FullScreen: {
             const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             m_output->Repaint();
             return;
         }
-        default:
+        case KeyAction::SavePicture:
+            SaveShownPicture();
+            return;
+        case KeyAction::None:
             return;
         }
+        return;
     }
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE:
+        ++m_requests;
         SDL_HideWindow(m_window);
         Close(m_events.userClosed);
         break;
@@ -289,6 +330,7 @@ bool SdlVideoWindow::TakeFirstFrameAhead()
 
 void SdlVideoWindow::Present(FramePtr frame, bool prepared)
 {
+    if (frame) m_onScreen.reset(av_frame_clone(frame.get()));
     const bool taken = prepared && m_aheadTaken;
     m_aheadTaken = false;
     if (!taken && !m_output->Take(std::move(frame))) return;

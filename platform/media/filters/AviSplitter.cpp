@@ -15,6 +15,7 @@ extern "C" {
 #include "platform/media/filters/FilterInternal.h"
 #include "platform/media/filters/PinReaderIo.h"
 #include "platform/media/filters/StreamPlace.h"
+#include "platform/media/filters/StreamingThread.h"
 
 namespace {
 
@@ -78,19 +79,20 @@ public:
     ULONG AddRef() override { return BasePin::AddRef(); }
     ULONG Release() override { return BasePin::Release(); }
     HRESULT GetDuration(REFERENCE_TIME* duration) override;
-    HRESULT Seek(REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed) override;
+    HRESULT Seek(const SeekOrder& order, REFERENCE_TIME* landed) override;
 
     int Stream() const { return m_stream; }
-    // Pushes one packet downstream; S_OK while the receiver wants more.
-    HRESULT Deliver(const AVPacket* packet)
+    // Pushes one packet of `segment` downstream; S_OK while the receiver wants more.
+    HRESULT Deliver(const AVPacket* packet, long segment)
     {
         MediaSample sample;
         sample.packet = packet;
+        sample.segment = segment;
         return m_receiver ? m_receiver->Receive(sample) : S_FALSE;
     }
-    void DeliverEndOfStream()
+    void DeliverEndOfStream(long segment)
     {
-        if (IPin* peer = Peer()) peer->EndOfStream();
+        if (IPin* peer = Peer()) peer->EndOfStream(segment);
     }
     void DeliverBeginFlush()
     {
@@ -99,6 +101,10 @@ public:
     void DeliverEndFlush()
     {
         if (IPin* peer = Peer()) peer->EndFlush();
+    }
+    void DeliverNewSegment(long segment, REFERENCE_TIME exactFrom)
+    {
+        if (IPin* peer = Peer()) peer->NewSegment(segment, exactFrom);
     }
 
 protected:
@@ -137,7 +143,7 @@ public:
     void Close();
 
     HRESULT Duration(int stream, REFERENCE_TIME* duration);
-    HRESULT Seek(int stream, REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed);
+    HRESULT Seek(int stream, const SeekOrder& order, REFERENCE_TIME* landed);
 
 protected:
     HRESULT OnRun(REFERENCE_TIME start) override;
@@ -148,7 +154,9 @@ private:
     ~AviSplitter() override { StopStreaming(); Close(); }
 
     void Stream() noexcept;
-    HRESULT StartStreaming();
+    // A new segment from the place set (m_landing), announced downstream (`exactFrom`: see
+    // IPin::NewSegment), and the streaming thread that delivers it.
+    HRESULT StartStreaming(REFERENCE_TIME exactFrom);
     void StopStreaming();
 
     PinReaderIo m_io;     // outlives m_format, which reads through it
@@ -158,8 +166,10 @@ private:
     std::atomic<bool> m_stopRequested{false};
     bool m_ranBefore = false;
     std::mutex m_seekLock;  // one seek at a time, and none against a state change
-    // Where the streaming thread starts delivering, set while it does not run.
+    // Where the streaming thread starts delivering, and the segment it delivers; set while it does
+    // not run.
     Landing m_landing;
+    long m_segment = 0;
 };
 
 SplitterOutputPin::SplitterOutputPin(AviSplitter& splitter, int stream, MediaType type, std::u16string name)
@@ -173,11 +183,11 @@ HRESULT SplitterOutputPin::GetDuration(REFERENCE_TIME* duration)
     return m_splitter.Duration(m_stream, duration);
 }
 
-HRESULT SplitterOutputPin::Seek(REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed)
+HRESULT SplitterOutputPin::Seek(const SeekOrder& order, REFERENCE_TIME* landed)
 {
     if (!landed) return E_POINTER;
     if (!IsConnected()) return VFW_E_NOT_CONNECTED;
-    return m_splitter.Seek(m_stream, target, current, landed);
+    return m_splitter.Seek(m_stream, order, landed);
 }
 
 SplitterInputPin::SplitterInputPin(AviSplitter& splitter)
@@ -248,7 +258,7 @@ HRESULT AviSplitter::Duration(int stream, REFERENCE_TIME* duration)
 
 // On the graph's thread. The streaming thread stops first: the format context is its alone while
 // it runs, and libavformat adds to the index as it reads.
-HRESULT AviSplitter::Seek(int stream, REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed)
+HRESULT AviSplitter::Seek(int stream, const SeekOrder& order, REFERENCE_TIME* landed)
 {
     std::lock_guard<std::mutex> hold(m_seekLock);
     if (!m_format || stream < 0 || stream >= static_cast<int>(m_format->nb_streams)) return VFW_E_NOT_CONNECTED;
@@ -256,9 +266,12 @@ HRESULT AviSplitter::Seek(int stream, REFERENCE_TIME target, REFERENCE_TIME curr
     m_stopRequested = true;
     for (SplitterOutputPin* pin : m_outputs) pin->DeliverBeginFlush();
     if (m_thread.joinable()) m_thread.join();
-    m_landing = MoveTo(*m_format, stream, target, current, landed);
+    m_landing = MoveTo(*m_format, stream, order.target, order.current, order.exact, order.abandoned, landed);
     for (SplitterOutputPin* pin : m_outputs) pin->DeliverEndFlush();
-    return StartStreaming();
+    const HRESULT hr = StartStreaming(order.exact ? std::max<REFERENCE_TIME>(*landed, 0) : -1);
+    // Without its streaming thread nothing would ever reach the renderers, nor would the end.
+    if (FAILED(hr)) NotifyEvent(EC_ERRORABORT);
+    return hr;
 }
 
 HRESULT AviSplitter::OnRun(REFERENCE_TIME)
@@ -268,14 +281,16 @@ HRESULT AviSplitter::OnRun(REFERENCE_TIME)
     if (m_ranBefore) avformat_seek_file(m_format.get(), -1, INT64_MIN, 0, INT64_MAX, 0);
     m_ranBefore = true;
     m_landing = Landing();
-    return StartStreaming();
+    return StartStreaming(-1);
 }
 
-HRESULT AviSplitter::StartStreaming()
+HRESULT AviSplitter::StartStreaming(REFERENCE_TIME exactFrom)
 {
     m_stopRequested = false;
+    ++m_segment;
+    for (SplitterOutputPin* pin : m_outputs) pin->DeliverNewSegment(m_segment, exactFrom);
     try {
-        m_thread = std::thread([this] { Stream(); });
+        m_thread = StartStreamingThread([this] { Stream(); });
     } catch (const std::system_error&) {
         return E_OUTOFMEMORY;
     }
@@ -314,7 +329,7 @@ void AviSplitter::Stream() noexcept
             }
             for (auto it = active.begin(); it != active.end(); ++it) {
                 if ((*it)->Stream() != packet->stream_index) continue;
-                if ((*it)->Deliver(packet.get()) != S_OK) active.erase(it);
+                if ((*it)->Deliver(packet.get(), m_segment) != S_OK) active.erase(it);
                 break;
             }
             av_packet_unref(packet.get());
@@ -322,7 +337,7 @@ void AviSplitter::Stream() noexcept
         if (!packet) NotifyEvent(EC_ERRORABORT);
         if (m_stopRequested) return;
         for (SplitterOutputPin* pin : m_outputs) {
-            if (pin->IsConnected()) pin->DeliverEndOfStream();
+            if (pin->IsConnected()) pin->DeliverEndOfStream(m_segment);
         }
     } catch (...) {
         NotifyEvent(EC_ERRORABORT);

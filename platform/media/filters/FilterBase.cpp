@@ -6,7 +6,7 @@
 
 REFERENCE_TIME ToReferenceTime(std::int64_t value, AVRational timeBase)
 {
-    return av_rescale_q(value, timeBase, AVRational{1, 10000000});
+    return av_rescale_q(value, timeBase, kReferenceTimeBase);
 }
 
 // --- BasePin ---------------------------------------------------------------------------------
@@ -137,9 +137,10 @@ HRESULT BasePin::QueryDirection(PIN_DIRECTION* direction)
     return S_OK;
 }
 
-HRESULT BasePin::EndOfStream() { return m_direction == PINDIR_INPUT ? S_OK : E_UNEXPECTED; }
+HRESULT BasePin::EndOfStream(long) { return m_direction == PINDIR_INPUT ? S_OK : E_UNEXPECTED; }
 HRESULT BasePin::BeginFlush() { return m_direction == PINDIR_INPUT ? S_OK : E_UNEXPECTED; }
 HRESULT BasePin::EndFlush() { return m_direction == PINDIR_INPUT ? S_OK : E_UNEXPECTED; }
+HRESULT BasePin::NewSegment(long, REFERENCE_TIME) { return m_direction == PINDIR_INPUT ? S_OK : E_UNEXPECTED; }
 
 IStreamSeeking* UpstreamSeeking(const BasePin& input)
 {

@@ -7,6 +7,7 @@
 // S_FALSE when the receiver wants nothing more (it is stopping or its user aborted), a failure when
 // the data could not be handled.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,7 +28,12 @@ struct MediaSample {
     const AVFrame* frame = nullptr;    // a decoded frame
     REFERENCE_TIME start = 0;          // stream time at which it is due
     REFERENCE_TIME stop = 0;           // stream time at which the next one is due
+    long segment = 0;                  // of the NewSegment it follows
+    bool preroll = false;              // decoded on the way to an exact landing: never shown
 };
+
+// The media layer's time base for libav's rescaling.
+inline constexpr AVRational kReferenceTimeBase{1, static_cast<int>(kUnitsPerSecond)};
 
 struct IMemInputPin : IUnknown {
     virtual HRESULT Receive(const MediaSample& sample) = 0;
@@ -37,13 +43,26 @@ struct IMemInputPin : IUnknown {
 // served by output pins, which either carry it out (the splitter's) or pass it to their filter's
 // input's peer (a decoder's).
 inline constexpr IID IID_IStreamSeeking = {0x2b7e51c0, 0x4d1a, 0x4c38, {0x9e, 0x07, 0x61, 0xa4, 0x2f, 0x88, 0x13, 0x5d}};
+struct SeekOrder {
+    REFERENCE_TIME target = 0;
+    REFERENCE_TIME current = 0;  // the picture on screen
+    bool exact = false;
+    // Asked now and then during a long search (a file without an index is scanned): true once the
+    // move is no longer wanted (a newer one was asked for, the window closed). The move then lands
+    // on the best place found so far.
+    std::function<bool()> abandoned;
+};
+
 struct IStreamSeeking : IUnknown {
     virtual HRESULT GetDuration(REFERENCE_TIME* duration) = 0;
-    // Moves to the key frame at or before `target`; when `target` is after `current` (the picture
-    // on screen), to one after `current`, or to the end of the stream when there is none. The
-    // streaming thread stops, everything downstream is flushed, and streaming starts again from
-    // there. `landed` receives the key frame's time (the duration when the stream ended).
-    virtual HRESULT Seek(REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed) = 0;
+    // Moves to the key frame at or before the target; when the target is after `current`, to one
+    // after `current`, or to the end of the stream when there is none. An exact order moves to the
+    // key frame at or before the target and starts a segment that shows the picture at the target
+    // (NewSegment's `exactFrom`). The streaming thread stops, everything downstream is flushed, a
+    // new segment begins, and streaming starts again from there. `landed` receives the key frame's
+    // time (the target when exact, the duration when the stream ended). A streaming thread that
+    // cannot start again ends playback with EC_ERRORABORT, and the move fails.
+    virtual HRESULT Seek(const SeekOrder& order, REFERENCE_TIME* landed) = 0;
 };
 
 // The seeking of whatever feeds `input` (its peer's), with a reference; null when it has none.
@@ -74,10 +93,12 @@ public:
     HRESULT ConnectionMediaType(MediaType* type) override;
     HRESULT QueryPinInfo(PIN_INFO* info) override;
     HRESULT QueryDirection(PIN_DIRECTION* direction) override;
-    HRESULT EndOfStream() override;
-    // Input pins take a flush and do nothing more with it; those that hold data override both.
+    HRESULT EndOfStream(long segment) override;
+    // Input pins take a flush and a segment and do nothing more with them; those that hold data
+    // override them.
     HRESULT BeginFlush() override;
     HRESULT EndFlush() override;
+    HRESULT NewSegment(long segment, REFERENCE_TIME exactFrom) override;
 
     bool IsConnected() const;
     // The connected peer, without a reference; valid while connected.

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr AVRational kReferenceTimeBase{1, 10000000};
-
 std::int64_t FirstTimestamp(const AVStream& stream)
 {
     return stream.start_time != AV_NOPTS_VALUE ? stream.start_time : 0;
@@ -24,8 +22,10 @@ struct PacketDeleter {
 // with one cut short) has one only as far as it was read. Reading on from the last key frame it
 // knows until past `until` (or to the end of the file) makes it hold every key frame up to there.
 // Only packets are read, nothing is decoded: a scan costs about what reading the file does.
-void ScanTo(AVFormatContext& format, AVStream& st, int stream, std::int64_t until)
+void ScanTo(AVFormatContext& format, AVStream& st, int stream, std::int64_t until, const std::function<bool()>& abandoned)
 {
+    // A check costs a lock at most; packets of a large clip come by the thousand a second.
+    constexpr int kPacketsBetweenChecks = 32;
     const int known = avformat_index_get_entries_count(&st);
     if (known > 0 && avformat_index_get_entry(&st, known - 1)->timestamp > until) return;
     const bool placed = known > 0 ? av_seek_frame(&format, stream, avformat_index_get_entry(&st, known - 1)->timestamp,
@@ -33,11 +33,22 @@ void ScanTo(AVFormatContext& format, AVStream& st, int stream, std::int64_t unti
                                   : avformat_seek_file(&format, -1, INT64_MIN, 0, INT64_MAX, 0) >= 0;
     std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
     if (!placed || !packet) return;
-    while (av_read_frame(&format, packet.get()) >= 0) {
+    for (int read = 0; av_read_frame(&format, packet.get()) >= 0; ++read) {
         const bool past = packet->stream_index == stream && TimestampOf(*packet) != AV_NOPTS_VALUE && TimestampOf(*packet) > until;
         av_packet_unref(packet.get());
         if (past) return;
+        if (abandoned && read % kPacketsBetweenChecks == kPacketsBetweenChecks - 1 && abandoned()) return;
     }
+}
+
+// In the stream's time base: a few frames per frame that the decoder holds back.
+std::int64_t ReorderMargin(const AVStream& st)
+{
+    const int held = st.codecpar->video_delay;
+    if (held <= 0) return 0;
+    const AVRational rate = st.avg_frame_rate.num > 0 ? st.avg_frame_rate : st.r_frame_rate;
+    const std::int64_t frame = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), st.time_base) : 1;
+    return (3 + 2 * static_cast<std::int64_t>(held)) * std::max<std::int64_t>(frame, 1);
 }
 
 }  // namespace
@@ -66,26 +77,35 @@ bool StreamDuration(const AVFormatContext& format, const AVStream& stream, REFER
     return false;
 }
 
-Landing MoveTo(AVFormatContext& format, int stream, REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed)
+Landing MoveTo(AVFormatContext& format, int stream, REFERENCE_TIME target, REFERENCE_TIME current, bool exact,
+               const std::function<bool()>& abandoned, REFERENCE_TIME* landed)
 {
     AVStream& st = *format.streams[stream];
     const std::int64_t first = FirstTimestamp(st);
-    auto timestampOf = [&](REFERENCE_TIME t) { return first + av_rescale_q(t, kReferenceTimeBase, st.time_base); };
+    // Down, so that the key frame "at or before" a time never lands after it.
+    auto timestampOf = [&](REFERENCE_TIME t) {
+        return first + av_rescale_q_rnd(t, kReferenceTimeBase, st.time_base, AV_ROUND_DOWN);
+    };
     auto timeOf = [&](std::int64_t ts) { return ToReferenceTime(ts - first, st.time_base); };
 
     target = std::max<REFERENCE_TIME>(target, 0);
-    const bool forward = target > current;
+    // An exact move needs the key frame before its picture, wherever the picture on screen is.
+    const bool forward = !exact && target > current;
     const std::int64_t wanted = timestampOf(target);
     const std::int64_t onScreen = timestampOf(current);
     Landing landing;
     landing.stream = stream;
     if (forward) landing.after = onScreen;
 
-    std::int64_t seekTo = wanted;
+    // A stream that reorders stores a key frame's chunk ahead of pictures shown before it, which an
+    // open group of pictures decodes only with the key frame before: an exact move reaches its
+    // picture from a key frame that far before it, at the cost of decoding a little more.
+    const std::int64_t search = exact ? wanted - ReorderMargin(st) : wanted;
+    std::int64_t seekTo = exact ? std::max(search, first) : wanted;
     bool known = false;
-    ScanTo(format, st, stream, std::max(wanted, onScreen));
+    ScanTo(format, st, stream, forward ? std::max(wanted, onScreen) : wanted, abandoned);
     if (avformat_index_get_entries_count(&st) > 0) {
-        int i = av_index_search_timestamp(&st, wanted, AVSEEK_FLAG_BACKWARD);
+        int i = av_index_search_timestamp(&st, search, AVSEEK_FLAG_BACKWARD);
         auto timestampAt = [&](int index) { return avformat_index_get_entry(&st, index)->timestamp; };
         if (forward && (i < 0 || timestampAt(i) <= onScreen)) {
             // The key frame before the target is not ahead: the next one after the picture is.
@@ -106,6 +126,6 @@ Landing MoveTo(AVFormatContext& format, int stream, REFERENCE_TIME target, REFER
             return landing;
         }
     }
-    *landed = known ? timeOf(seekTo) : target;
+    *landed = known && !exact ? timeOf(seekTo) : target;
     return landing;
 }

@@ -4,6 +4,7 @@
 // nothing at or before the picture that was on screen.
 
 #include <cstdint>
+#include <functional>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -33,10 +34,13 @@ private:
 bool StreamDuration(const AVFormatContext& format, const AVStream& stream, REFERENCE_TIME* duration);
 
 // Moves `format` to the key frame of `stream` at or before `target` (stream times: the stream's
-// first timestamp is 0), or, when `target` is after `current`, to the first key frame after
-// `current`, reading on from the last one before it when there is none. Where the index stops short
-// of the target (a file without one, or cut short) the file is scanned up to the target first;
-// where even the move fails, the stream starts again from its beginning, which lies before any
-// target. `landed` receives the key frame's time when known,
-// the target otherwise. Returns what the streaming thread must deliver from there.
-Landing MoveTo(AVFormatContext& format, int stream, REFERENCE_TIME target, REFERENCE_TIME current, REFERENCE_TIME* landed);
+// first timestamp is 0), or, when `target` is after `current` and the move is not `exact`, to the
+// first key frame after `current`, reading on from the last one before it when there is none. Where
+// the index stops short of the target (a file without one, or cut short) the file is scanned up to
+// the target first, asking `abandoned` (when given) every few packets: once it says so the scan
+// stops and the move takes the best key frame found so far. Where even the move fails, the stream
+// starts again from its beginning, which lies before any target. `landed` receives the key frame's
+// time when known (the target for an exact move), the target otherwise. Returns what the streaming
+// thread must deliver from there.
+Landing MoveTo(AVFormatContext& format, int stream, REFERENCE_TIME target, REFERENCE_TIME current, bool exact,
+               const std::function<bool()>& abandoned, REFERENCE_TIME* landed);

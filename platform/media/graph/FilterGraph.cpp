@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <chrono>
@@ -15,12 +16,15 @@
 
 #include "platform/media/graph/Enumerator.h"
 #include "platform/media/graph/GraphBasics.h"
-#include "platform/media/graph/SeekRequest.h"
+#include "platform/media/graph/GraphMailbox.h"
 
 namespace {
 
 // Longest wait for the renderers' first frames before the clock starts regardless.
 constexpr long long kLongestPrerollMs = 10000;
+// Steps asked for faster than they are made, made at once; more are dropped (a key held down
+// asks again only once its last step is on screen, so only fast typing comes near).
+constexpr int kMostStepsAtOnce = 8;
 
 std::vector<IPin*> PinsOf(IBaseFilter* filter)
 {
@@ -55,7 +59,7 @@ IBaseFilter* OwnerOf(IPin* pin)  // without a reference
 }
 
 class FilterGraph final
-    : public ComObject<FilterGraph, IGraphBuilder, IMediaControl, IMediaEvent, IMediaEventSink, IMediaSeeking> {
+    : public ComObject<FilterGraph, IGraphBuilder, IMediaControl, IMediaEvent, IMediaEventSink, IMediaSeeking, IFrameStep> {
 public:
     void* FindInterface(REFIID iid)
     {
@@ -64,6 +68,7 @@ public:
         if (iid == IID_IMediaEvent) return static_cast<IMediaEvent*>(this);
         if (iid == IID_IMediaEventSink) return static_cast<IMediaEventSink*>(this);
         if (iid == IID_IMediaSeeking) return static_cast<IMediaSeeking*>(this);
+        if (iid == IID_IFrameStep) return static_cast<IFrameStep*>(this);
         return nullptr;
     }
 
@@ -91,9 +96,11 @@ public:
     HRESULT GetDuration(LONGLONG* duration) override;
     HRESULT GetCurrentPosition(LONGLONG* position) override;
     HRESULT SetPositions(LONGLONG* position, DWORD flags) override;
+    // IFrameStep
+    HRESULT Step(LONG frames) override;
 
 private:
-    friend class ComObject<FilterGraph, IGraphBuilder, IMediaControl, IMediaEvent, IMediaEventSink, IMediaSeeking>;
+    friend class ComObject<FilterGraph, IGraphBuilder, IMediaControl, IMediaEvent, IMediaEventSink, IMediaSeeking, IFrameStep>;
     ~FilterGraph() override;
 
     struct Member {
@@ -115,13 +122,7 @@ private:
     REFERENCE_TIME m_pausedAt = 0;  // when the clock stopped
     std::u16string m_sourceFile;    // of the last AddSourceFilter: renderers' windows carry its name
 
-    std::mutex m_eventLock;  // what streaming and window threads report
-    std::condition_variable m_eventChanged;
-    int m_renderers = 0;
-    int m_completions = 0;
-    int m_pauseToggles = 0;  // asked for by renderers, not yet acted on
-    SeekRequest m_seekAsked;  // likewise: the moves asked for since the last one was made
-    long m_endCode = 0;  // 0 while playback goes on
+    GraphMailbox m_mailbox;  // what streaming and window threads report
 };
 
 FilterGraph::~FilterGraph()
@@ -293,6 +294,7 @@ void FilterGraph::NameWindow(IBaseFilter* renderer) const
     if (m_sourceFile.empty() || FAILED(renderer->QueryInterface(IID_IVideoWindow, window.PutVoid()))) return;
     const size_t slash = m_sourceFile.find_last_of(u'/');
     window->put_Caption(m_sourceFile.substr(slash == std::u16string::npos ? 0 : slash + 1).c_str());
+    window->put_SourceFile(m_sourceFile.c_str());
 }
 
 // Filters ordered so that each comes before every filter upstream of it. `renderers`, when given,
@@ -348,13 +350,8 @@ HRESULT FilterGraph::Run()
     }
     int renderers = 0;
     const std::vector<IBaseFilter*> order = DownstreamFirst(&renderers);
-    {
-        std::lock_guard<std::mutex> hold(m_eventLock);
-        m_renderers = renderers;
-        m_completions = 0;
-        m_pauseToggles = 0;
-        m_endCode = renderers == 0 ? EC_COMPLETE : 0;
-    }
+    // Requests and ends of an earlier run are void.
+    m_mailbox.Start(renderers);
     // Preroll: the chain fills with the clock standing still, and the clock starts once every
     // renderer holds its first frame, so that decoding the first picture makes none of the frames
     // late and the first is shown at once. A chain that stays silent starts anyway, late.
@@ -419,44 +416,33 @@ HRESULT FilterGraph::WaitForCompletion(long timeoutMs, long* eventCode)
     if (m_state == State_Stopped) return VFW_E_WRONG_STATE;
     const bool forever = timeoutMs < 0 || timeoutMs == static_cast<long>(INFINITE);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
-    std::unique_lock<std::mutex> hold(m_eventLock);
-    auto woken = [&] { return m_endCode != 0 || m_pauseToggles > 0 || m_seekAsked.Pending(); };
     for (;;) {
-        if (forever) {
-            m_eventChanged.wait(hold, woken);
-        } else if (!m_eventChanged.wait_until(hold, deadline, woken)) {
-            return E_ABORT;
-        }
-        if (m_endCode != 0) break;
+        if (!m_mailbox.Wait(forever ? nullptr : &deadline)) return E_ABORT;
+        // An end is taken only between requests: a request acted on may start a segment that
+        // voids an end of the one before.
+        const GraphMailbox::Requests asked = m_mailbox.Take();
+        const long end = m_mailbox.EndCode();
+        if (!asked.Any() || end == EC_USERABORT || end == EC_ERRORABORT) break;
         // The state changes on this thread, the graph's owner, as every other change does.
-        const bool toggle = std::exchange(m_pauseToggles, 0) % 2 == 1;
-        const SeekRequest seek = std::exchange(m_seekAsked, SeekRequest());
-        hold.unlock();
-        if (toggle) m_state == State_Running ? Pause() : Run();
-        if (seek.Pending()) {
-            LONGLONG position = seek.Amount();
-            SetPositions(&position, seek.Flags());  // a clip that cannot move plays on
+        if (asked.toggle) m_state == State_Running ? Pause() : Run();
+        if (asked.seek.Pending()) {
+            LONGLONG position = asked.seek.Amount();
+            // A move that fails leaves playback where it was; one whose streaming cannot start
+            // again has ended it with EC_ERRORABORT.
+            SetPositions(&position, asked.seek.Flags());
         }
-        hold.lock();
+        // Each press steps; presses faster than the steps are made are made one after the other.
+        for (int n = 0; n < std::abs(asked.steps) && n < kMostStepsAtOnce; ++n) {
+            if (Step(asked.steps > 0 ? 1 : -1) != S_OK) break;
+        }
     }
-    *eventCode = m_endCode;
+    *eventCode = m_mailbox.EndCode();
     return S_OK;
 }
 
 HRESULT FilterGraph::Notify(long eventCode, LONG_PTR param1, LONG_PTR param2)
 {
-    std::lock_guard<std::mutex> hold(m_eventLock);
-    if (m_endCode != 0) return S_OK;
-    if (eventCode == EC_PAUSE_TOGGLE_REQUESTED) {
-        ++m_pauseToggles;
-    } else if (eventCode == EC_SEEK_REQUESTED) {
-        m_seekAsked.Add(param1, static_cast<DWORD>(param2));
-    } else if (eventCode == EC_COMPLETE) {
-        if (++m_completions >= m_renderers) m_endCode = EC_COMPLETE;
-    } else if (eventCode == EC_USERABORT || eventCode == EC_ERRORABORT) {
-        m_endCode = eventCode;
-    }
-    m_eventChanged.notify_all();
+    m_mailbox.Post(eventCode, param1, param2);
     return S_OK;
 }
 
@@ -506,11 +492,21 @@ HRESULT FilterGraph::SetPositions(LONGLONG* position, DWORD flags)
             landed = wanted;
         }
     }
-    if (SUCCEEDED(result)) {
-        *position = landed;
-        // The renderers that had completed play again, and complete again.
-        std::lock_guard<std::mutex> hold(m_eventLock);
-        if (m_endCode == 0) m_completions = 0;
+    // The renderers that had completed play again, in a new segment, and complete again.
+    if (SUCCEEDED(result)) *position = landed;
+    return result;
+}
+
+HRESULT FilterGraph::Step(LONG frames)
+{
+    if (m_state == State_Stopped) return VFW_E_WRONG_STATE;
+    if (m_state == State_Running) Pause();
+    HRESULT result = E_NOTIMPL;
+    for (const Member& m : m_members) {
+        ComPtr<IFrameStep> step;
+        if (FAILED(m.filter->QueryInterface(IID_IFrameStep, step.PutVoid()))) continue;
+        const HRESULT hr = step->Step(frames);
+        if (result == E_NOTIMPL || FAILED(hr)) result = hr;
     }
     return result;
 }

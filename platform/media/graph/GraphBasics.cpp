@@ -6,7 +6,7 @@
 REFERENCE_TIME ReferenceClockNow()
 {
     using namespace std::chrono;
-    return duration_cast<duration<REFERENCE_TIME, std::ratio<1, 10000000>>>(steady_clock::now().time_since_epoch()).count();
+    return duration_cast<duration<REFERENCE_TIME, std::ratio<1, kUnitsPerSecond>>>(steady_clock::now().time_since_epoch()).count();
 }
 
 void CopyName(const std::u16string& name, WCHAR* field, size_t units)

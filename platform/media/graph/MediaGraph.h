@@ -26,6 +26,11 @@
 //   (BeginFlush: whatever is queued or blocked is dropped and released; EndFlush: decoders start
 //   afresh), moves to the key frame and streams again from there. Renderers start their clock anew
 //   at the first picture after a flush.
+// - Segments: every start of streaming (Run from Stopped, and each flush) begins a new segment,
+//   numbered by the filter that reads the data and announced downstream with NewSegment before
+//   its first sample. Samples, the end of stream and the completion (EC_COMPLETE's param1) carry
+//   their segment's number; whatever arrives from an earlier segment is dropped where it arrives,
+//   and a new segment voids a completion of an earlier one.
 // - Streaming threads never let an exception escape and never hold a reference on their own filter;
 //   filters join their threads when stopped or destroyed.
 // - Names are UTF-16 (WCHAR), at most 127 units plus the terminator.
@@ -33,7 +38,8 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/com/Unknown.h"
 
-using REFERENCE_TIME = LONGLONG;  // 100-nanosecond units
+#include "platform/media/graph/ReferenceTime.h"
+
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 constexpr int MAX_FILTER_NAME = 128;
 constexpr int MAX_PIN_NAME = 128;
@@ -56,6 +62,7 @@ constexpr HRESULT VFW_S_DUPLICATE_NAME = 0x0004022D;
 constexpr HRESULT VFW_S_STATE_INTERMEDIATE = 0x00040237;
 
 // Event codes.
+// param1: the segment that completed.
 constexpr long EC_COMPLETE = 0x01;
 constexpr long EC_USERABORT = 0x02;
 constexpr long EC_ERRORABORT = 0x03;
@@ -65,9 +72,13 @@ constexpr long EC_USER = 0x8000;
 // WaitForCompletion, on the thread that owns the graph.
 constexpr long EC_PAUSE_TOGGLE_REQUESTED = EC_USER + 1;
 // A renderer's user asked to move in the clip (its keys): param1 is a time, param2 how to read it
-// (SEEK_RELATIVE or SEEK_ABSOLUTE). The graph acts on it in WaitForCompletion, as above; requests
+// (SEEK_RELATIVE or SEEK_ABSOLUTE, either with SEEK_EXACT or not). The graph acts on it in WaitForCompletion, as above; requests
 // that come faster than it moves are merged into one.
 constexpr long EC_SEEK_REQUESTED = EC_USER + 2;
+// A renderer began segment param1: completions of earlier segments no longer count.
+constexpr long EC_SEGMENT_STARTED = EC_USER + 3;
+// A renderer's user asked to step param1 frames (1 forward, -1 back); the graph pauses first.
+constexpr long EC_STEP_REQUESTED = EC_USER + 4;
 
 // Classes.
 inline constexpr CLSID CLSID_FilterGraph = {0xe436ebb3, 0x524f, 0x11ce, {0x9f, 0x53, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
@@ -125,13 +136,18 @@ struct IPin : IUnknown {
     virtual HRESULT ConnectionMediaType(MediaType* type) = 0;
     virtual HRESULT QueryPinInfo(PIN_INFO* info) = 0;
     virtual HRESULT QueryDirection(PIN_DIRECTION* direction) = 0;
-    // Upstream tells an input pin that no more data follows.
-    virtual HRESULT EndOfStream() = 0;
+    // Upstream tells an input pin that no more data of segment `segment` follows.
+    virtual HRESULT EndOfStream(long segment) = 0;
     // On an input pin, from the thread that seeks (never the streaming thread): BeginFlush drops
     // whatever the pin and those downstream of it hold and makes every push return at once, until
     // EndFlush, which comes once the streaming thread has stopped; data after it is a new start.
     virtual HRESULT BeginFlush() = 0;
     virtual HRESULT EndFlush() = 0;
+    // On an input pin, before the first sample of segment `segment`, on the thread that starts
+    // streaming. With `exactFrom` at 0 or more, the segment shows nothing before the picture at
+    // that stream time (the last one starting at or before it): what a decoder decodes on the way
+    // there goes downstream as preroll, never shown.
+    virtual HRESULT NewSegment(long segment, REFERENCE_TIME exactFrom) = 0;
 };
 
 struct IEnumPins : IUnknown {
@@ -189,7 +205,7 @@ struct IMediaControl : IUnknown {
 
 struct IMediaEvent : IUnknown {
     // Waits until playback has ended (see the contract above), or `timeoutMs` has passed (E_ABORT).
-    // Meanwhile it pauses and resumes the graph as its renderers' users ask.
+    // Meanwhile it pauses, resumes, moves and steps the graph as its renderers' users ask.
     virtual HRESULT WaitForCompletion(long timeoutMs, long* eventCode) = 0;
 };
 
@@ -204,6 +220,9 @@ struct IFileSourceFilter : IUnknown {
 // How IMediaSeeking::SetPositions reads its time.
 constexpr DWORD SEEK_ABSOLUTE = 0;  // a stream time
 constexpr DWORD SEEK_RELATIVE = 1;  // a move from the picture on screen (negative: back)
+// Combined with either: land on the picture at the time itself, decoding from the key frame before
+// it and showing nothing in between, instead of on the key frame.
+constexpr DWORD SEEK_EXACT = 2;
 
 // Moving in a stream. Times are stream times (0 is the first picture), in REFERENCE_TIME units.
 struct IMediaSeeking : IUnknown {
@@ -215,10 +234,22 @@ struct IMediaSeeking : IUnknown {
     // flushing what is under way; the clock starts again there, and a paused graph shows the new
     // picture and stays paused. A target after the picture on screen never lands at or before it:
     // then the next key frame after it is taken, and without one the stream ends as at its end.
-    // On success `*position` receives where it landed (the stream's length when it ended). Fails
-    // with VFW_E_WRONG_STATE while stopped, and E_FAIL when the stream cannot move (no key frame
-    // can be found); playback then goes on as before.
+    // With SEEK_EXACT it lands on the picture at the target instead (the last one there, past the
+    // end). Where the stream cannot find its key frames (a damaged index) it starts again from its
+    // beginning; a file that cannot move at all ends as at its end. On success `*position` receives
+    // where it landed: the key frame's time, the target for an exact move or where no key frame is
+    // known (ahead, or at all), the stream's length when the file could not move. Fails with
+    // VFW_E_WRONG_STATE while stopped; a streaming thread that cannot start again ends playback with
+    // EC_ERRORABORT, and the move fails.
     virtual HRESULT SetPositions(LONGLONG* position, DWORD flags) = 0;
+};
+
+// Stepping frame by frame, on the graph (which pauses first) and on renderers; the graph's thread.
+inline constexpr IID IID_IFrameStep = {0x4c1f7a52, 0x2e90, 0x4d6b, {0x93, 0x0a, 0x5b, 0x21, 0xc8, 0x47, 0xd3, 0x16}};
+struct IFrameStep : IUnknown {
+    // Shows the next picture (`frames` 1) or the one before the picture on screen (-1), paused.
+    // S_FALSE when there is none (the end, the start).
+    virtual HRESULT Step(LONG frames) = 0;
 };
 
 // Random access to a byte stream, served by a source's output pin. Safe from any thread.
@@ -231,6 +262,8 @@ struct IAsyncReader : IUnknown {
 // A renderer's window.
 struct IVideoWindow : IUnknown {
     virtual HRESULT put_Caption(LPCWSTR caption) = 0;
+    // The file shown: pictures saved from the window go beside it.
+    virtual HRESULT put_SourceFile(LPCWSTR path) = 0;
 };
 
 // Renderer statistics.

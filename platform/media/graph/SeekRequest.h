@@ -10,15 +10,19 @@ public:
     LONGLONG Amount() const { return m_amount; }
     DWORD Flags() const { return m_flags; }
 
-    // A move to a place replaces whatever came before it; a move by an amount adds to it.
+    // A move to a place replaces whatever came before it; a move by an amount adds to it. The
+    // merged move is exact when the last one asked for is: its key was the last one pressed.
     void Add(LONGLONG amount, DWORD flags)
     {
-        if (flags == SEEK_ABSOLUTE || !m_pending) {
+        const DWORD exact = flags & SEEK_EXACT;
+        const DWORD how = flags & SEEK_RELATIVE;
+        if (how == SEEK_ABSOLUTE || !m_pending) {
             m_amount = amount;
-            m_flags = flags == SEEK_ABSOLUTE ? SEEK_ABSOLUTE : SEEK_RELATIVE;
+            m_flags = how;
         } else {
             m_amount += amount;
         }
+        m_flags = (m_flags & SEEK_RELATIVE) | exact;
         m_pending = true;
     }
 

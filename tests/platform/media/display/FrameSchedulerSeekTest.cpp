@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kMs = 10000;
+constexpr REFERENCE_TIME kMs = kUnitsPerMillisecond;
 constexpr int kFrameMs = 40;
 
 // A frame whose pts is its number, queued at its time.
@@ -145,6 +145,22 @@ TEST(FrameSchedulerSeek, AnEndRightAfterASeekCompletesAtOnce)
     scheduler.EndFlush();
     scheduler.EndOfStream();
     EXPECT_EQ(scheduler.Next(3 * kFrameMs * kMs).kind, FrameScheduler::Step::Complete);
+}
+
+// A pause that comes between a seek and its first picture: the new picture still goes up, with its
+// position, and the graph stays paused; the old picture must not stay until the resume.
+TEST(FrameSchedulerSeek, APauseBetweenASeekAndItsFirstPictureStillShowsThatPicture)
+{
+    FrameScheduler scheduler;
+    PlayTheFirstFrames(scheduler);
+    scheduler.BeginFlush();
+    scheduler.EndFlush();
+    scheduler.Pause();
+    PushFrame(scheduler, 120);
+    PushFrame(scheduler, 121);
+    EXPECT_EQ(ShowAt(scheduler, 1000), 120);
+    EXPECT_EQ(scheduler.Position(), 120 * kFrameMs * kMs);
+    EXPECT_EQ(ShowAt(scheduler, 5000), -1);  // and nothing after it while paused
 }
 
 // A held key asks again only once the picture of its last move is up, the stream has ended, or the

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kMs = 10000;
+constexpr REFERENCE_TIME kMs = kUnitsPerMillisecond;
 constexpr int kFrameMs = 40;  // 25 fps
 constexpr int kNever = -1;
 
@@ -270,7 +270,7 @@ TEST(FrameScheduler, PushTellsWhetherTheFrameLeadsTheQueue)
     std::vector<bool> first;
     auto push = [&](int i) {
         bool leads = false;
-        EXPECT_EQ(scheduler.Push(NewFrame(), i * kFrameMs * kMs, (i + 1) * kFrameMs * kMs, &leads), S_OK);
+        EXPECT_EQ(scheduler.Push(NewFrame(), i * kFrameMs * kMs, (i + 1) * kFrameMs * kMs, 0, &leads), S_OK);
         first.push_back(leads);
     };
     push(0);

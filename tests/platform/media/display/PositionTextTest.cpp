@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kSecond = 10000000;
+constexpr REFERENCE_TIME kSecond = kUnitsPerSecond;
 
 struct Row {
     REFERENCE_TIME position;
@@ -29,6 +29,31 @@ TEST(PositionText, MinutesAndSecondsAndHoursOnlyForAClipThatHasThem)
         {12 * kSecond, -1, "0:12"},               // no length known
     };
     for (const Row& row : rows) EXPECT_EQ(PositionText(row.position, row.duration), row.text);
+}
+
+}  // namespace
+
+namespace {
+
+// Paused: milliseconds and the picture's number, at the clip's own rate.
+TEST(PositionText, PausedItGivesMillisecondsAndTheFrameNumber)
+{
+    struct FrameRow {
+        REFERENCE_TIME position;
+        REFERENCE_TIME duration;
+        REFERENCE_TIME frame;
+        const char* text;
+    };
+    const REFERENCE_TIME ntsc = 333667;  // 1/29.97 s, as the decompressor rounds it
+    const FrameRow rows[] = {
+        {12480 * kUnitsPerMillisecond, 90 * kSecond, kSecond / 25, "0:12.480 / 1:30 \u00b7 fotogramma 312"},
+        {0, 90 * kSecond, kSecond / 25, "0:00.000 / 1:30 \u00b7 fotogramma 0"},
+        {1000 * ntsc, 60 * kSecond, ntsc, "0:33.366 / 1:00 \u00b7 fotogramma 1000"},
+        {3723 * kSecond + 40 * kUnitsPerMillisecond, 2 * 3600 * kSecond, kSecond / 25, "1:02:03.040 / 2:00:00 \u00b7 fotogramma 93076"},
+        {5 * kSecond, -1, kSecond / 10, "0:05.000 \u00b7 fotogramma 50"},
+    };
+    for (const FrameRow& row : rows) EXPECT_EQ(PositionTextWithFrame(row.position, row.duration, row.frame), row.text);
+    EXPECT_EQ(FrameNumber(1000 * ntsc - 1, ntsc), 1000);  // a time a unit short of the picture is still it
 }
 
 }  // namespace
