@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/video/ClipWindowKeys.h"
 #include "support/ClipGraph.h"
 
 namespace {
@@ -31,31 +32,6 @@ using Clock = std::chrono::steady_clock;
 constexpr LONGLONG kSecond = kUnitsPerSecond;
 // A move of 5 s lands at least this far from where playback would be without it.
 constexpr LONGLONG kJump = kSecond * 5 / 2;
-
-// The top-level window titled `title`, searched the way a window manager's list would show it.
-Window FindWindow(Display* display, Window from, const std::string& title)
-{
-    char* name = nullptr;
-    if (XFetchName(display, from, &name) && name) {
-        const bool match = title == name;
-        XFree(name);
-        if (match) return from;
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, from, &root, &parent, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) found = FindWindow(display, children[i], title);
-    if (children) XFree(children);
-    return found;
-}
-
-LONGLONG PositionOf(IMediaSeeking* renderer)
-{
-    LONGLONG position = 0;
-    renderer->GetCurrentPosition(&position);
-    return position;
-}
 
 }  // namespace
 
@@ -108,15 +84,11 @@ int main(int argc, char** argv)
             XSetInputFocus(display, window, RevertToParent, CurrentTime);
             XSync(display, False);
         }
-        const KeyCode right = XKeysymToKeycode(display, XK_Right), left = XKeysymToKeycode(display, XK_Left);
         for (int i = 0; i < seeks && !failed; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            const KeyCode key = i % 2 == 0 ? right : left;
             const LONGLONG before = PositionOf(seeking.get());
             const auto pressed = Clock::now();
-            XTestFakeKeyEvent(display, key, True, CurrentTime);
-            XTestFakeKeyEvent(display, key, False, CurrentTime);
-            XFlush(display);
+            Press(display, i % 2 == 0 ? XK_Right : XK_Left);
             for (;;) {
                 const LONGLONG now = PositionOf(seeking.get());
                 const auto elapsed = Clock::now() - pressed;
@@ -136,10 +108,7 @@ int main(int argc, char** argv)
             }
         }
         // Done: Escape closes the window, which ends playback.
-        const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
-        XTestFakeKeyEvent(display, escape, True, CurrentTime);
-        XTestFakeKeyEvent(display, escape, False, CurrentTime);
-        XFlush(display);
+        Press(display, XK_Escape);
     });
     long code = 0;
     graph.Events()->WaitForCompletion(INFINITE, &code);

@@ -22,43 +22,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/video/ClipWindowKeys.h"
 #include "support/ClipGraph.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-Window FindWindow(Display* display, Window from, const std::string& title)
-{
-    char* name = nullptr;
-    if (XFetchName(display, from, &name) && name) {
-        const bool match = title == name;
-        XFree(name);
-        if (match) return from;
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, from, &root, &parent, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) found = FindWindow(display, children[i], title);
-    if (children) XFree(children);
-    return found;
-}
-
-LONGLONG PositionOf(IMediaSeeking* renderer)
-{
-    LONGLONG position = 0;
-    renderer->GetCurrentPosition(&position);
-    return position;
-}
-
-void Press(Display* display, KeySym symbol)
-{
-    const KeyCode key = XKeysymToKeycode(display, symbol);
-    XTestFakeKeyEvent(display, key, True, CurrentTime);
-    XTestFakeKeyEvent(display, key, False, CurrentTime);
-    XFlush(display);
-}
 
 // Waits until `done` says so; false after `seconds`.
 template <typename Done>
