@@ -10,11 +10,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 e2e_start "$1" "$2"
 
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null || true' EXIT
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until "the window manager" wm_running
+start_window_manager
 
 # 3000 x 2000: four quadrants (blue, green / red, white) and a black square of 200 x 200 pixels in
 # the middle, small on the screen while the picture is fitted, large at its real size.

@@ -185,6 +185,26 @@ wait_renderer() {
   echo "ok   the clip plays in the renderer's window"
 }
 
+# focus_clip_window TITLE: waits for the clip's video window and gives it the keyboard, as a click
+# on it would; its id is left in $window.
+focus_clip_window() {
+  wait_renderer "$1" || return 1
+  window=$(xwininfo -root -tree | grep -F "\"$1\"" | awk '{ print $1 }' | head -1)
+  [[ -n "$window" ]] || { echo "FAIL: no id for the clip's window" >&2; return 1; }
+  xdotool windowfocus --sync "$window"
+}
+
+# start_window_manager: runs openbox on the display (real frames and title bars) until the script
+# ends, and waits until it manages the screen. The exit trap ends it as well as doing what
+# use_work_dir's does.
+start_window_manager() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  trap 'kill $wm 2>/dev/null || true; [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null; rm -rf ${work:+"$work"}' EXIT
+  wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  wait_until "the window manager" wm_running
+}
+
 # use_work_dir: makes a temporary folder $work for the run and, at exit, ends the program started
 # last ($pid) and removes the folder.
 use_work_dir() {

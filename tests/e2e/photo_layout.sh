@@ -11,11 +11,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 e2e_start "$1" "$2"
 
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; kill $wm 2>/dev/null || true; rm -rf "$work"' EXIT
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until "the window manager" wm_running
+start_window_manager
 
 # Four flat quadrants, blue and green over red and white, as a camera's JPEG.
 quadrants() {

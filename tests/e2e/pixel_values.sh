@@ -13,11 +13,7 @@ command -v tesseract >/dev/null || { echo "FAIL: tesseract is missing (scripts/p
 
 use_work_dir
 
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null || true; [[ -n "$pid" ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until "the window manager" wm_running
+start_window_manager
 
 # 480 x 360 in four flat quadrants of known samples (as the picture stores them: B G R): green,
 # a light grey, a dark brown, red. Zooming in about the middle shows a few pixels of each.

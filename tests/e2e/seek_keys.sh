@@ -21,10 +21,7 @@ grey_of() { echo $(( (2 * $1 * 255 + 109) / 219 )); }
 
 start_program "$program" "$work" clip.avi
 dialog=$(wait_window Morvane)
-wait_renderer clip.avi
-window=$(xwininfo -root -tree | grep -F '"clip.avi"' | awk '{ print $1 }' | head -1)
-[[ -n "$window" ]] || { echo "FAIL: no id for the clip's window" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
+focus_clip_window clip.avi
 
 # look: one screenshot of the window; sets $grey (the centre's grey) and $corner (the brightest
 # pixel of the top-left corner, where the position box goes: the picture there is black, the box's

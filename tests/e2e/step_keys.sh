@@ -20,10 +20,7 @@ ffmpeg -hide_banner -loglevel error -nostdin -f lavfi \
 
 start_program "$program" "$work" clip.avi
 dialog=$(wait_window Morvane)
-wait_renderer clip.avi
-window=$(xwininfo -root -tree | grep -F '"clip.avi"' | awk '{ print $1 }' | head -1)
-[[ -n "$window" ]] || { echo "FAIL: no id for the clip's window" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
+focus_clip_window clip.avi
 
 # number_in FILE: the number the picture in FILE carries, read from its stripes at 3/4 of its height.
 number_in() {
