@@ -5,7 +5,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "support/ClipGraph.h"
 
@@ -40,4 +42,20 @@ inline void Press(Display* display, KeySym symbol)
     XTestFakeKeyEvent(display, key, True, CurrentTime);
     XTestFakeKeyEvent(display, key, False, CurrentTime);
     XFlush(display);
+}
+
+// Waits up to 5 s for the clip's window and gives it the keyboard, as a click on it would; 0 when
+// it never came.
+inline Window FocusClipWindow(Display* display, const std::string& title)
+{
+    Window window = 0;
+    for (int i = 0; i < 500 && !window; ++i) {
+        window = FindWindow(display, DefaultRootWindow(display), title);
+        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (window) {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+    }
+    return window;
 }

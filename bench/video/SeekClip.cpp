@@ -71,18 +71,9 @@ int main(int argc, char** argv)
     std::vector<double> times;
     std::atomic<bool> failed{false};
     std::thread presser([&] {
-        Window window = 0;
-        for (int i = 0; i < 500 && !window; ++i) {
-            window = FindWindow(display, DefaultRootWindow(display), title);
-            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!window) {
+        if (!FocusClipWindow(display, title)) {
             std::fprintf(stderr, "video_seek_bench: no window \"%s\"\n", title.c_str());
             failed = true;
-        } else {
-            // What a click on the window would do: it takes the keyboard.
-            XSetInputFocus(display, window, RevertToParent, CurrentTime);
-            XSync(display, False);
         }
         for (int i = 0; i < seeks && !failed; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -75,17 +75,9 @@ int main(int argc, char** argv)
     double total = 0;
     std::atomic<bool> failed{false};
     std::thread presser([&] {
-        Window window = 0;
-        for (int i = 0; i < 500 && !window; ++i) {
-            window = FindWindow(display, DefaultRootWindow(display), title);
-            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!window) {
+        if (!FocusClipWindow(display, title)) {
             std::fprintf(stderr, "video_step_bench: no window \"%s\"\n", title.c_str());
             failed = true;
-        } else {
-            XSetInputFocus(display, window, RevertToParent, CurrentTime);
-            XSync(display, False);
         }
         // Playing to the middle of a stretch between key frames, then paused there: nothing but the
         // picture on screen is kept, so the first press decodes the stretch.
