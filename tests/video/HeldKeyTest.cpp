@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "ShownPicture.h"
 #include "VideoTestSupport.h"
 #include "X11Window.h"
 #include "support/ClipGraph.h"
@@ -25,15 +26,7 @@ struct HeldCase {
     REFERENCE_TIME moved;  // where the one move or step goes from the picture on screen
 };
 
-class HeldKeyTest : public VideoTest, public ::testing::WithParamInterface<HeldCase> {
-protected:
-    static LONGLONG Position(ClipGraph& graph)
-    {
-        LONGLONG at = -1;
-        graph.Seeking()->GetCurrentPosition(&at);
-        return at;
-    }
-};
+class HeldKeyTest : public VideoTest, public ::testing::WithParamInterface<HeldCase> {};
 
 TEST_P(HeldKeyTest, AHeldKeyActsAgainOnlyOnceItsLastPictureIsUp)
 {
@@ -44,22 +37,22 @@ TEST_P(HeldKeyTest, AHeldKeyActsAgainOnlyOnceItsLastPictureIsUp)
     ASSERT_TRUE(graph.Built());
     ASSERT_EQ(graph.Control()->Run(), S_OK);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (Position(graph) < 5 * kTenth && std::chrono::steady_clock::now() < giveUp) {
+    while (ShownPosition(graph) < 5 * kTenth && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_EQ(graph.Control()->Pause(), S_OK);
-    const LONGLONG paused = Position(graph);
+    const LONGLONG paused = ShownPosition(graph);
     ASSERT_GE(paused, 5 * kTenth);
     ASSERT_TRUE(HoldKeyInWindowTitled(kClip, c.key, 10));
     // The graph acts on what the keys asked for while it waits, as the player does.
     long code = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (Position(graph) == paused && std::chrono::steady_clock::now() < until) {
+    while (ShownPosition(graph) == paused && std::chrono::steady_clock::now() < until) {
         ASSERT_EQ(graph.Events()->WaitForCompletion(50, &code), E_ABORT) << "playback ended";
     }
     // The first move's picture is up; nothing more was asked for.
     EXPECT_EQ(graph.Events()->WaitForCompletion(500, &code), E_ABORT) << "playback ended";
-    EXPECT_EQ(Position(graph), paused + c.moved);
+    EXPECT_EQ(ShownPosition(graph), paused + c.moved);
     graph.Control()->Stop();
 }
 

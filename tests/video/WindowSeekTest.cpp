@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "NumberedClip.h"
+#include "ShownPicture.h"
 #include "VideoTestSupport.h"
 #include "support/ClipGraph.h"
 
@@ -60,26 +61,6 @@ const char* const kWindowClips[] = {"numbered-mjpeg.avi", "numbered-msmpeg4v3.av
 
 class WindowSeekTest : public VideoTest, public ::testing::WithParamInterface<std::tuple<const char*, WindowCase>> {
 protected:
-    static LONGLONG Position(ClipGraph& graph)
-    {
-        LONGLONG at = -1;
-        graph.Seeking()->GetCurrentPosition(&at);
-        return at;
-    }
-
-    // Polls until the picture on screen is at `position`; false after a generous bound.
-    static bool WaitForPicture(ClipGraph& graph, LONGLONG position)
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        LONGLONG now = -1;
-        while (std::chrono::steady_clock::now() < giveUp) {
-            if (SUCCEEDED(graph.Seeking()->GetCurrentPosition(&now)) && now == position) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ADD_FAILURE() << "the picture stayed at " << now << " instead of " << position;
-        return false;
-    }
-
     static int Drawn(ClipGraph& graph)
     {
         int drawn = 0;
@@ -129,7 +110,7 @@ TEST_P(WindowSeekTest, ThePictureOnScreenComesToWhereEachMoveLands)
             const bool paused = State(graph) == State_Paused;
             // Where the move must land, from the picture on screen just before it (a playing
             // clip moves on meanwhile, by a frame or two: the key frames are 2.5 s apart).
-            const std::int64_t shown = std::max<LONGLONG>(Position(graph), 0) / kTenth;
+            const std::int64_t shown = std::max<LONGLONG>(ShownPosition(graph), 0) / kTenth;
             const std::int64_t tenths = static_cast<std::int64_t>(step.seconds * 10 + (step.seconds < 0 ? -0.5 : 0.5));
             const std::int64_t target = step.flags == SEEK_RELATIVE ? shown + tenths : tenths;
             const auto landing = ExpectedLanding(keys, shown, target);
@@ -177,14 +158,14 @@ TEST_P(WindowSeekTest, ThePictureOnScreenComesToWhereEachMoveLands)
     } else {
         // Playback goes on from where it landed, unless that was the last picture.
         LONGLONG duration = 0;
-        const LONGLONG at = Position(graph);
+        const LONGLONG at = ShownPosition(graph);
         ASSERT_EQ(graph.Seeking()->GetDuration(&duration), S_OK);
         if (at + kSecond >= duration) return;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (Position(graph) <= at && std::chrono::steady_clock::now() < giveUp) {
+        while (ShownPosition(graph) <= at && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        EXPECT_GT(Position(graph), at);
+        EXPECT_GT(ShownPosition(graph), at);
     }
     graph.Control()->Stop();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "NumberedClip.h"
+#include "ShownPicture.h"
 #include "VideoTestSupport.h"
 #include "support/ClipGraph.h"
 
@@ -36,26 +37,7 @@ const StepCase kStepCases[] = {
 
 const char* const kStepClips[] = {"numbered-mjpeg.avi", "numbered-msmpeg4v3.avi", "numbered-mpeg4.avi", "numbered-h264.avi"};
 
-class WindowStepTest : public VideoTest, public ::testing::WithParamInterface<std::tuple<const char*, StepCase>> {
-protected:
-    static LONGLONG Position(ClipGraph& graph)
-    {
-        LONGLONG at = -1;
-        graph.Seeking()->GetCurrentPosition(&at);
-        return at;
-    }
-    // Polls until the picture on screen is at `position`; false after a generous bound.
-    static bool WaitForPicture(ClipGraph& graph, LONGLONG position)
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < giveUp) {
-            if (Position(graph) == position) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ADD_FAILURE() << "the picture stayed at " << Position(graph) << " instead of " << position;
-        return false;
-    }
-};
+class WindowStepTest : public VideoTest, public ::testing::WithParamInterface<std::tuple<const char*, StepCase>> {};
 
 TEST_P(WindowStepTest, EachStepShowsTheNextPictureOrTheOneBeforeAndStaysPaused)
 {
