@@ -39,33 +39,50 @@ class TableError(Exception):
     pass
 
 
-def read_table(document):
-    """The libraries in table order: [(folder, may_include list, qt allowed)]."""
+def table_rows(document, header_pattern, what, columns):
+    """The rows of the table in `document` whose header matches `header_pattern`, as
+    [(line number, {column: cell})] for the named columns."""
     try:
         with open(document, encoding="utf-8") as text:
             lines = text.read().splitlines()
     except OSError as error:
         raise TableError(f"{document}: {error.strerror}")
-    start = next((i for i, line in enumerate(lines) if TABLE_HEADER.match(line)), None)
+    start = next((i for i, line in enumerate(lines) if header_pattern.match(line)), None)
     if start is None:
-        raise TableError(f"{document}: no table of libraries (a row starting '| folder |')")
+        raise TableError(f"{document}: no table of {what}")
     header = [cell.strip() for cell in lines[start].strip().strip("|").split("|")]
     try:
-        folder_at, may_at, qt_at = header.index("folder"), header.index("may include"), header.index("Qt")
+        at = {column: header.index(column) for column in columns}
     except ValueError:
-        raise TableError(f"{document}: the table needs the columns folder, may include and Qt")
-    libraries = []
+        raise TableError(f"{document}: the table of {what} needs the columns {', '.join(columns)}")
+    rows = []
     for number, line in enumerate(lines[start + 2:], start + 3):
         if not line.startswith("|"):
             break
         cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
         if len(cells) != len(header):
             raise TableError(f"{document}:{number}: {len(cells)} cells where the header has {len(header)}")
-        folder = cells[folder_at].strip("`")
-        may = [name.strip().strip("`") for name in cells[may_at].split(",") if name.strip()]
-        qt = cells[qt_at].lower()
+        rows.append((number, {column: cells[index] for column, index in at.items()}))
+    if not rows:
+        raise TableError(f"{document}: the table of {what} has no rows")
+    return rows
+
+
+def names_in(cell):
+    return [name.strip().strip("`") for name in cell.split(",") if name.strip()]
+
+
+def read_table(document):
+    """The libraries in table order: [(folder, may_include list, qt allowed)]."""
+    libraries = []
+    rows = table_rows(document, TABLE_HEADER, "libraries (a row starting '| folder |')",
+                      ("folder", "may include", "Qt"))
+    for number, row in rows:
+        folder = row["folder"].strip("`")
+        may = names_in(row["may include"])
+        qt = row["Qt"].lower()
         if qt not in ("yes", "no"):
-            raise TableError(f"{document}:{number}: the Qt column says '{cells[qt_at]}', not yes or no")
+            raise TableError(f"{document}:{number}: the Qt column says '{row['Qt']}', not yes or no")
         listed = [known for known, _, _ in libraries]
         for name in may:
             if name not in listed:
@@ -73,37 +90,19 @@ def read_table(document):
         if folder in listed:
             raise TableError(f"{document}:{number}: {folder} is listed twice")
         libraries.append((folder, may, qt == "yes"))
-    if not libraries:
-        raise TableError(f"{document}: the table of libraries has no rows")
     return libraries
 
 
 def read_test_table(document, libraries):
     """The folders of tests and benchmarks in table order: [(folder, may include list)], where the
     list holds ALL_LIBRARIES and test folders listed above."""
-    try:
-        with open(document, encoding="utf-8") as text:
-            lines = text.read().splitlines()
-    except OSError as error:
-        raise TableError(f"{document}: {error.strerror}")
-    start = next((i for i, line in enumerate(lines) if TEST_TABLE_HEADER.match(line)), None)
-    if start is None:
-        raise TableError(f"{document}: no table of tests and benchmarks (a row starting '| test folder |')")
-    header = [cell.strip() for cell in lines[start].strip().strip("|").split("|")]
-    try:
-        folder_at, may_at = header.index("test folder"), header.index("may include")
-    except ValueError:
-        raise TableError(f"{document}: the tests' table needs the columns test folder and may include")
     library_folders = {folder for folder, _, _ in libraries}
     folders = []
-    for number, line in enumerate(lines[start + 2:], start + 3):
-        if not line.startswith("|"):
-            break
-        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
-        if len(cells) != len(header):
-            raise TableError(f"{document}:{number}: {len(cells)} cells where the header has {len(header)}")
-        folder = cells[folder_at].strip("`")
-        may = [name.strip().strip("`") for name in cells[may_at].split(",") if name.strip()]
+    rows = table_rows(document, TEST_TABLE_HEADER, "tests and benchmarks (a row starting '| test folder |')",
+                      ("test folder", "may include"))
+    for number, row in rows:
+        folder = row["test folder"].strip("`")
+        may = names_in(row["may include"])
         listed = [known for known, _ in folders]
         if folder in listed or folder in library_folders:
             raise TableError(f"{document}:{number}: {folder} is listed twice")
@@ -112,8 +111,6 @@ def read_test_table(document, libraries):
                 raise TableError(f"{document}:{number}: {folder} may include {name}, "
                                  f"neither '{ALL_LIBRARIES}' nor a test folder listed above it")
         folders.append((folder, may))
-    if not folders:
-        raise TableError(f"{document}: the table of tests and benchmarks has no rows")
     return folders
 
 
