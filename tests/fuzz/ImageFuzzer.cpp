@@ -2,6 +2,14 @@
 // copy) and each processing command with its display left out. Anything that loads must process
 // into an image of its own size; anything that does not must leave no image behind; nothing may
 // leave a descriptor open.
+//
+// A few hundred bytes can declare a picture of hundreds of megapixels, which a decoder then makes
+// up (a JPEG cut short is filled in; run-length codes fill rows). Decoding and processing it only
+// moves gigabytes through the same code that a photo-sized picture goes through, and takes longer
+// than the fuzzer waits for one input under the sanitizers (a 479-byte JPEG declaring 16000 x 16000
+// pixels: 21 s to load alone). So a file declaring more than kPicturePixels is only checked as far
+// as its header, and a picture loaded larger (its size not declared where the header check looks)
+// is not processed. Sizes beyond what an image can hold are still refused by the loader itself.
 
 #include <cstdint>
 #include <cstdio>
@@ -10,9 +18,21 @@
 
 #include "DescriptorLeaks.h"
 #include "imaging/ImageProcessor.h"
+#include "platform/cv/files/ImageFileHeader.h"
+#include "platform/cv/files/RegularFile.h"
 #include "support/TempDir.h"
 
 namespace {
+
+constexpr std::uint64_t kPicturePixels = 24'000'000;
+
+bool DeclaresALargerPicture(const std::string& file)
+{
+    const FileDescriptor opened = OpenRegularFile(file.c_str());
+    if (opened.get() < 0) return false;
+    const DeclaredSize size = ReadImageFileHeader(opened.get()).size;
+    return size.kind == DeclaredSize::Kind::Known && FitsAnIplImage(size, 3) && size.width * size.height > kPicturePixels;
+}
 
 void Check(bool condition, const char* what)
 {
@@ -24,6 +44,7 @@ void Check(bool condition, const char* what)
 
 void Handle(const std::string& file)
 {
+    if (DeclaresALargerPicture(file)) return;
     ImageProcessor processor(file.c_str(), false);
     if (!processor.HasImage()) {
         Check(!processor.Result() && !processor.Source(), "a file without image leaves images");
@@ -32,6 +53,7 @@ void Handle(const std::string& file)
     const int width = processor.Source()->width;
     const int height = processor.Source()->height;
     Check(processor.Source()->nChannels == 3, "a colour load has 3 channels");
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kPicturePixels) return;
     for (auto operation : {&ImageProcessor::Erode, &ImageProcessor::ScanAndWhiten, &ImageProcessor::DetectEdges}) {
         processor.ResetResult();
         (processor.*operation)();
