@@ -100,6 +100,10 @@ ff numbered-ffv1.avi "${numbered[@]}" -c:v ffv1
 ff numbered-utvideo.avi "${numbered[@]}" -c:v utvideo
 if [[ "$encoders" == *" libx264 "* ]]; then
   ff numbered-h264.avi "${numbered[@]}" -c:v libx264 -qp 10 -threads 1 -bf 3 -g 25 -keyint_min 25 -sc_threshold 0
+  # Larger than 720p, so that the player decodes it on threads: the bars on the left, black beyond.
+  ff numbered-h264hd.avi -f lavfi \
+    -i "color=c=black:s=1280x736:r=10:d=20,format=yuv420p,geq=lum='if(lt(X,128)*bitand(N,pow(2,floor(X/16))),235,16)':cb=128:cr=128" \
+    -c:v libx264 -qp 10 -threads 1 -bf 3 -g 25 -keyint_min 25 -sc_threshold 0
 fi
 # For seeking in clips that make it hard: empty frame slots where frames 30-40 and 100-130 were
 # left out (the AVI muxer keeps their places), and a single key frame.

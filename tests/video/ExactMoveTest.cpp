@@ -53,7 +53,7 @@ const char* const kClips[] = {"numbered-mjpeg.avi",      "numbered-huffyuv.avi",
                               "numbered-utvideo.avi",    "numbered-msmpeg4v3.avi", "numbered-wmv2.avi",
                               "numbered-msvideo1.avi",   "numbered-cinepak.avi", "numbered-zmbv.avi",
                               "numbered-mpeg4.avi",      "numbered-mpeg1video.avi", "numbered-mpeg2video.avi",
-                              "numbered-h264.avi"};
+                              "numbered-h264.avi",       "numbered-h264hd.avi"};
 
 class ExactMoveTest : public VideoTest, public ::testing::WithParamInterface<std::tuple<const char*, ExactCase>> {
 protected:

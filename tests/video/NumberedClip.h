@@ -10,7 +10,7 @@
 
 #include "VideoFixtures.h"
 
-// The number a recorded frame carries; -1 when it carries none (a picture of another size).
+// The number a recorded frame carries; -1 when it carries none (a picture too narrow for the bars).
 int NumberOf(const RecordedFrame& frame);
 
 // The clip's key frames, as the file marks them, by their timestamps in the stream's time base

@@ -33,7 +33,7 @@ public:
         const BYTE* middle = f->data[0] + (f->height / 2) * f->linesize[0];
         const BYTE* centre = middle + (f->width / 2) * 4;
         RecordedFrame frame{sample.start, centre[0], centre[1], centre[2], 0, {}, sample.preroll};
-        for (int x = 0; f->width <= 256 && x < f->width; ++x) frame.row.push_back(middle[x * 4 + 1]);
+        for (int x = 0; x < std::min(f->width, 256); ++x) frame.row.push_back(middle[x * 4 + 1]);
         std::unique_lock<std::mutex> hold(m_recording->lock);
         // Held as a full queue holds: a flush, or the renderer stopping, releases it.
         while (!sample.preroll && !m_flushing && InSegment() >= m_recording->holdAfter) {

@@ -19,7 +19,7 @@ struct RecordedFrame {
     REFERENCE_TIME start;
     BYTE blue, green, red;  // the centre pixel
     int segment = 0;        // flushes before it (seeks)
-    std::vector<BYTE> row;  // the green of the middle row, for pictures up to 256 wide
+    std::vector<BYTE> row;  // the green of the middle row, its first 256 pixels at most
     bool preroll = false;   // decoded on the way to an exact landing, never to be shown
 };
 

@@ -89,6 +89,10 @@ Landing MoveTo(AVFormatContext& format, int stream, REFERENCE_TIME target, REFER
     auto timeOf = [&](std::int64_t ts) { return ToReferenceTime(ts - first, st.time_base); };
 
     target = std::max<REFERENCE_TIME>(target, 0);
+    // An exact move past the end lands on the last picture. Said so, the decoder knows which
+    // pictures come just before the landing: the ones a step back reaches, which it may not skip.
+    REFERENCE_TIME length = 0;
+    if (exact && StreamDuration(format, st, &length) && target >= length) target = std::max<REFERENCE_TIME>(length - 1, 0);
     // An exact move needs the key frame before its picture, wherever the picture on screen is.
     const bool forward = !exact && target > current;
     const std::int64_t wanted = timestampOf(target);
