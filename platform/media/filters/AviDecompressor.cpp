@@ -30,12 +30,17 @@ constexpr AVRational kFallbackFrameDuration{1, 25};
 // 30 fps of H.264 takes about a third of one). Beyond this the codec gets its own threads: frame
 // threads delay the first picture by one frame per thread, well within what starting takes.
 constexpr double kOneThreadPixelRate = 1920.0 * 1080 * 30;
+// Pictures larger than 720p get threads whatever their rate: a step back or an exact move decodes
+// the stretch from the key frame before it flat out while the user waits, and a stretch of 1080p
+// H.264 takes one thread about 0.7 s.
+constexpr double kOneThreadPixels = 1280.0 * 720;
 constexpr int kMaxCodecThreads = 4;
 
 int CodecThreads(const AVCodecParameters& par, AVRational frameRate)
 {
     const double fps = frameRate.num > 0 && frameRate.den > 0 ? av_q2d(frameRate) : av_q2d(av_inv_q(kFallbackFrameDuration));
-    if (static_cast<double>(par.width) * par.height * fps <= kOneThreadPixelRate) return 1;
+    const double pixels = static_cast<double>(par.width) * par.height;
+    if (pixels <= kOneThreadPixels && pixels * fps <= kOneThreadPixelRate) return 1;
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cores, 1, kMaxCodecThreads);
 }
