@@ -100,6 +100,12 @@ DeclaredSize JpegSize(const ReadFileAt& read)
             ++at;
             continue;
         }
+        if (code == 0x00) {  // a stuffed zero, no marker: stray bytes to libjpeg too
+            stray += 2;
+            if (stray > kStrayBytesAllowed) return {DeclaredSize::Kind::Buried};
+            at += 2;
+            continue;
+        }
         ++segment;
         const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
         if (frame) {

@@ -171,12 +171,22 @@ std::string JpegWithStrayBytesDeclaring(std::uint32_t width, std::uint32_t heigh
     return jpeg.substr(0, afterFirstSegment) + std::string(100, '\x11') + jpeg.substr(afterFirstSegment);
 }
 
+// A JPEG with a stuffed zero (FF 00) before its frame header, which libjpeg passes over as stray
+// bytes; the two bytes after it would read as a segment's length that jumps past the frame.
+std::string JpegWithStuffedZeroDeclaring(std::uint32_t width, std::uint32_t height)
+{
+    const std::string jpeg = JpegDeclaringSize(width, height);
+    const std::size_t afterFirstSegment = 4 + ((static_cast<unsigned char>(jpeg[4]) << 8) | static_cast<unsigned char>(jpeg[5]));
+    return jpeg.substr(0, afterFirstSegment) + std::string("\xFF\x00\x01\x00", 4) + jpeg.substr(afterFirstSegment);
+}
+
 const Declaring kDeclaring[] = {
     {"BMP", BmpDeclaring},
     {"BMP stored top-down", TopDownBmpDeclaring},
     {"PNG", PngDeclaringSize},
     {"JPEG", JpegDeclaringSize},
     {"JPEG with stray bytes before its frame", JpegWithStrayBytesDeclaring},
+    {"JPEG with a stuffed zero before its frame", JpegWithStuffedZeroDeclaring},
     {"TIFF", TiffDeclaring},
     {"BigTIFF", BigTiffDeclaring},
     {"WebP (extended)", WebPDeclaring},
