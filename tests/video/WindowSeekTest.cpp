@@ -33,7 +33,7 @@ struct Step {
     Op op;
     DWORD flags = SEEK_ABSOLUTE;
     double seconds = 0;  // Seek: the target or the move; QuickMoves: each move
-    int count = 1;       // QuickMoves: how many, one right after the other
+    int count = 1;       // QuickMoves: how many, one right after the other, each the other way
 };
 
 struct WindowCase {
@@ -53,7 +53,7 @@ const WindowCase kWindowCases[] = {
     {"past_the_end", true, {SeekTo(100.0)}, false},
     {"forward_with_no_key_frame_ahead", true, {SeekTo(18.0), SeekBy(60.0)}, true},
     {"while_paused", true, {{Op::Pause}, SeekTo(12.0), SeekBy(-5.0), {Op::Run}}, false},
-    {"twenty_quick_moves", true, {{Op::QuickMoves, SEEK_RELATIVE, 0.5, 20}}, false},
+    {"twenty_quick_moves_back_and_forth", true, {{Op::QuickMoves, SEEK_RELATIVE, 0.5, 20}}, false},
     {"during_the_first_frames_preroll", false, {SeekTo(7.0)}, false},
 };
 
@@ -116,7 +116,7 @@ TEST_P(WindowSeekTest, ThePictureOnScreenComesToWhereEachMoveLands)
             const auto landing = ExpectedLanding(keys, shown, target);
             LONGLONG landed = 0;
             for (int n = 0; n < step.count; ++n) {
-                landed = static_cast<LONGLONG>(step.seconds * kSecond);
+                landed = static_cast<LONGLONG>((step.op == Op::QuickMoves && n % 2 ? -step.seconds : step.seconds) * kSecond);
                 ASSERT_EQ(graph.Seeking()->SetPositions(&landed, step.flags), S_OK);
             }
             const bool last = i + 1 == c.steps.size();
@@ -127,10 +127,11 @@ TEST_P(WindowSeekTest, ThePictureOnScreenComesToWhereEachMoveLands)
             }
             if (step.op == Op::QuickMoves) {
                 // Moves made one right after the other start from wherever the last one's picture
-                // was up: the landing is a key frame ahead, no more is known.
+                // was up, which depends on how fast pictures come: the landing is a key frame, no
+                // more is known. (Forward only, twenty moves could each go a key frame further and
+                // past the last one; back and forth, they stay within two.)
                 ASSERT_TRUE(WaitForPicture(graph, landed));
                 EXPECT_EQ(keys.count(landed / kTenth), 1u) << landed;
-                EXPECT_GT(landed / kTenth, shown);
                 break;
             }
             ASSERT_NE(landing, keys.end());
