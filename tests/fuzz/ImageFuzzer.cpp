@@ -7,9 +7,9 @@
 // up (a JPEG cut short is filled in; run-length codes fill rows). Decoding and processing it only
 // moves gigabytes through the same code that a photo-sized picture goes through, and takes longer
 // than the fuzzer waits for one input under the sanitizers (a 479-byte JPEG declaring 16000 x 16000
-// pixels: 21 s to load alone). So a file declaring more than kPicturePixels is only checked as far
-// as its header, and a picture loaded larger (its size not declared where the header check looks)
-// is not processed. Sizes beyond what an image can hold are still refused by the loader itself.
+// pixels: 21 s to load alone). So a file declaring a colour picture of more than kPictureBytes is
+// only checked as far as its header, and a picture loaded larger (its size not declared where the
+// header check looks) is not processed. Sizes beyond what an image can hold are still refused by the loader itself.
 
 #include <cstdint>
 #include <cstdio>
@@ -24,14 +24,14 @@
 
 namespace {
 
-constexpr std::uint64_t kPicturePixels = 24'000'000;
+// A colour picture of 24 MP, the most a camera or phone photo has.
+constexpr std::uint64_t kPictureBytes = 3 * 24'000'000;
 
 bool DeclaresALargerPicture(const std::string& file)
 {
     const FileDescriptor opened = OpenRegularFile(file.c_str());
     if (opened.get() < 0) return false;
-    const DeclaredSize size = ReadImageFileHeader(opened.get()).size;
-    return size.kind == DeclaredSize::Kind::Known && FitsAnIplImage(size, 3) && size.width * size.height > kPicturePixels;
+    return DeclaredPictureBytes(ReadImageFileHeader(opened.get()).size, 3) > kPictureBytes;
 }
 
 void Check(bool condition, const char* what)
@@ -53,7 +53,7 @@ void Handle(const std::string& file)
     const int width = processor.Source()->width;
     const int height = processor.Source()->height;
     Check(processor.Source()->nChannels == 3, "a colour load has 3 channels");
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kPicturePixels) return;
+    if (static_cast<std::uint64_t>(processor.Source()->imageSize) > kPictureBytes) return;
     for (auto operation : {&ImageProcessor::Erode, &ImageProcessor::ScanAndWhiten, &ImageProcessor::DetectEdges}) {
         processor.ResetResult();
         (processor.*operation)();

@@ -220,13 +220,19 @@ def check_test_file(path, mine, found, libraries, tests):
     return breaches
 
 
-def check(root):
+def read_map(root):
+    """The map's two tables, the folders of each, and the top folders that hold them."""
     document = os.path.join(root, "docs", "architecture.md")
     libraries = read_table(document)
     tests = read_test_table(document, libraries)
     folders = [folder for folder, _, _ in libraries]
     test_folders = [folder for folder, _ in tests]
     tops = sorted({folder.split("/")[0] for folder in folders + test_folders})
+    return libraries, tests, folders, test_folders, tops
+
+
+def check(root):
+    libraries, tests, folders, test_folders, tops = read_map(root)
     breaches = []
 
     for folder in folders + test_folders:
@@ -250,10 +256,8 @@ def check(root):
 
 
 def top_folders(root):
-    document = os.path.join(root, "docs", "architecture.md")
-    libraries = read_table(document)
-    tests = read_test_table(document, libraries)
-    return sorted({folder.split("/")[0] for folder in [f for f, _, _ in libraries] + [f for f, _ in tests]})
+    *_, tops = read_map(root)
+    return tops
 
 
 def main(arguments):

@@ -35,7 +35,8 @@ const StepCase kStepCases[] = {
     {"forward_at_the_end_stays", 19.8, {1, 1, 1}},
 };
 
-const char* const kStepClips[] = {"numbered-mjpeg.avi", "numbered-msmpeg4v3.avi", "numbered-mpeg4.avi", "numbered-h264.avi", "numbered-h264hd.avi"};
+const char* const kStepClips[] = {"numbered-mjpeg.avi", "numbered-msmpeg4v3.avi", "numbered-mpeg4.avi", "numbered-h264.avi",
+                                  "numbered-h264hd.avi"};
 
 class WindowStepTest : public VideoTest, public ::testing::WithParamInterface<std::tuple<const char*, StepCase>> {};
 

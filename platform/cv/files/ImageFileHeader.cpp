@@ -81,6 +81,12 @@ DeclaredSize JpegSize(const ReadFileAt& read)
     constexpr int kSegmentsAllowed = 4096;
     std::uint64_t at = 2;
     std::size_t stray = 0;
+    // False once more stray bytes have been passed over than a header read allows.
+    auto passOver = [&](std::size_t bytes) {
+        stray += bytes;
+        at += bytes;
+        return stray <= kStrayBytesAllowed;
+    };
     for (int segment = 0; segment < kSegmentsAllowed;) {
         const Window marker(read, at, 9);
         if (!marker.Has(0, 2)) return {};
@@ -90,9 +96,7 @@ DeclaredSize JpegSize(const ReadFileAt& read)
             const void* next = std::memchr(ahead.data(), 0xFF, ahead.size());
             const std::size_t skipped = next ? static_cast<const unsigned char*>(next) - ahead.data() : ahead.size();
             if (ahead.size() == 0) return {};
-            stray += skipped;
-            if (stray > kStrayBytesAllowed) return {DeclaredSize::Kind::Buried};
-            at += skipped;
+            if (!passOver(skipped)) return {DeclaredSize::Kind::Buried};
             continue;
         }
         const unsigned char code = marker[1];
@@ -101,9 +105,7 @@ DeclaredSize JpegSize(const ReadFileAt& read)
             continue;
         }
         if (code == 0x00) {  // a stuffed zero, no marker: stray bytes to libjpeg too
-            stray += 2;
-            if (stray > kStrayBytesAllowed) return {DeclaredSize::Kind::Buried};
-            at += 2;
+            if (!passOver(2)) return {DeclaredSize::Kind::Buried};
             continue;
         }
         ++segment;

@@ -163,21 +163,25 @@ std::string JpegDeclaringSize(std::uint32_t width, std::uint32_t height)
                          static_cast<std::uint16_t>(height));
 }
 
-// A JPEG whose frame header comes after stray bytes, which libjpeg passes over.
-std::string JpegWithStrayBytesDeclaring(std::uint32_t width, std::uint32_t height)
+// A JPEG declaring the size, with `between` put after its first segment, before its frame header.
+std::string JpegWithBytesBeforeItsFrame(std::uint32_t width, std::uint32_t height, const std::string& between)
 {
     const std::string jpeg = JpegDeclaringSize(width, height);
     const std::size_t afterFirstSegment = 4 + ((static_cast<unsigned char>(jpeg[4]) << 8) | static_cast<unsigned char>(jpeg[5]));
-    return jpeg.substr(0, afterFirstSegment) + std::string(100, '\x11') + jpeg.substr(afterFirstSegment);
+    return jpeg.substr(0, afterFirstSegment) + between + jpeg.substr(afterFirstSegment);
 }
 
-// A JPEG with a stuffed zero (FF 00) before its frame header, which libjpeg passes over as stray
-// bytes; the two bytes after it would read as a segment's length that jumps past the frame.
+// Stray bytes before the frame header, which libjpeg passes over.
+std::string JpegWithStrayBytesDeclaring(std::uint32_t width, std::uint32_t height)
+{
+    return JpegWithBytesBeforeItsFrame(width, height, std::string(100, '\x11'));
+}
+
+// A stuffed zero (FF 00) before the frame header, which libjpeg passes over as stray bytes; the two
+// bytes after it would read as a segment's length that jumps past the frame.
 std::string JpegWithStuffedZeroDeclaring(std::uint32_t width, std::uint32_t height)
 {
-    const std::string jpeg = JpegDeclaringSize(width, height);
-    const std::size_t afterFirstSegment = 4 + ((static_cast<unsigned char>(jpeg[4]) << 8) | static_cast<unsigned char>(jpeg[5]));
-    return jpeg.substr(0, afterFirstSegment) + std::string("\xFF\x00\x01\x00", 4) + jpeg.substr(afterFirstSegment);
+    return JpegWithBytesBeforeItsFrame(width, height, std::string("\xFF\x00\x01\x00", 4));
 }
 
 const Declaring kDeclaring[] = {
